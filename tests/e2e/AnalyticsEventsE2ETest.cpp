@@ -140,17 +140,30 @@ TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWit
     // A trip to the background at 65 s: a batch still waiting then would take the exit event along
     // (or be written to the store), so the batch that carries the launch event without it left
     // before, whenever its exchange ends on the real clock. Away, the clock goes back to 16 ms steps.
-    // The game's clock stops just before it (the loop holds) until the peer has the launch event or
-    // a minute has passed: the game's steps cost far less real time than the exchange may take.
+    // The game's steps cost far less real time than an exchange may take, so its clock holds twice
+    // (the loop waits for a file): at 4 s, before the launch event is recorded, until the server has
+    // answered the strategy query that switches the event module on and the client has had a second
+    // to take the answer in; and just before 65 s, until the peer has the launch event or a minute
+    // has passed.
     const std::string away = std::to_string(kEventsE2EFrameAt65s);
+    const std::string strategy = dir.Path() + "/strategy";
     const std::string go = dir.Path() + "/go";
-    const std::string script =
-        dir.Write("launch.txt", e2e::LongStepLine(0) + std::to_string(kEventsE2EFrameAt65s - 1) + " hold " + go +
-                                    "\n" + away + " resign-active\n" + away + " step 16\n" +
-                                    std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n");
+    const std::string script = dir.Write(
+        "launch.txt", e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 4000)) + " hold " + strategy +
+                          "\n" + std::to_string(kEventsE2EFrameAt65s - 1) + " hold " + go + "\n" + away +
+                          " resign-active\n" + away + " step 16\n" + std::to_string(kEventsE2EFrameAt65s + 300) +
+                          " quit\n");
     e2e::Started run =
         e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
                                           "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    e2e::WaitUntil(
+        [&peer] {
+            const std::vector<std::string> commands = EventsE2ECommands(peer.Requests());
+            return std::find(commands.begin(), commands.end(), "200") != commands.end();
+        },
+        60);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    dir.Write("strategy", "");
     e2e::WaitUntil(
         [&peer] {
             for (const AnalyticsHttpPeer::Logged& logged : peer.Requests()) {
