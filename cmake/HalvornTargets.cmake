@@ -11,9 +11,13 @@ endfunction()
 # Test executables compile in batches of files: most of a test file's build time goes to the
 # test framework's headers and templates, which a batch parses and instantiates once. Each test
 # file keeps its cases and helpers in a namespace of its own, <file name>Cases, so the files of a
-# batch cannot clash.
+# batch cannot clash. Batches of 64 cost a third less CPU time than batches of 16 (the game's tests:
+# 462 s against 296 s with gcc); most executables are then one batch, the game's tests four. A
+# precompiled header of the test framework and the standard headers cost more than it saved at
+# this size (+10% on the game's tests): a batch parses them once anyway.
+set(HALVORN_TEST_BATCH 64 CACHE STRING "Test files per batch of a test executable")
 function(halvorn_unity target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${HALVORN_TEST_BATCH})
     get_target_property(sources ${target} SOURCES)
     foreach(src IN LISTS sources)
         get_filename_component(stem ${src} NAME_WE)
