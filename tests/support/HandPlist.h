@@ -97,6 +97,16 @@ private:
     std::vector<std::string> mObjects;
 };
 
+// An array naming outerUses times one inner array, which names innerUses times the text or data
+// shared: what it hands out multiplies level by level while its bytes stay small. Returns the
+// outer array's object number.
+inline size_t NestedRepeats(List& list, const std::string& shared, bool text, size_t innerUses,
+                            size_t outerUses) {
+    const size_t entry = text ? list.Ascii(shared) : list.Data(shared);
+    const size_t inner = list.Array(std::vector<size_t>(innerUses, entry));
+    return list.Array(std::vector<size_t>(outerUses, inner));
+}
+
 // The top dictionary of a keyed archive around "$objects" (list objects, "$null" first) whose
 // root is $objects[root]: {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {"root":
 // UID root}, "$objects": [...]}. Returns the whole list.
@@ -115,6 +125,34 @@ inline size_t ClassRecord(List& list, const std::string& name, const std::vector
         names.push_back(list.Ascii(c));
     }
     return list.Fields({{"$classname", list.Ascii(name)}, {"$classes", list.Array(names)}});
+}
+
+// A keyed archive whose list (an "NSArray") names one entry, the text or data shared, uses times.
+// With a wrapper class the root is an object of that class holding the list as its field "array"
+// and the inline integer fields numbers, else the list itself. Small however often the entry is named: each
+// use is a 2-byte reference to one UID.
+inline std::string RepeatingArchive(const std::string& shared, bool text, size_t uses,
+                                    const std::string& wrapper = "",
+                                    const std::vector<std::pair<std::string, int64_t>>& numbers = {}) {
+    List l;
+    // $objects: "$null", the root object and its class record when there is a wrapper, then the
+    // list, its record and the entry.
+    const uint32_t first = wrapper.empty() ? 1 : 3;
+    std::vector<size_t> objects = {l.Ascii("$null")};
+    if (!wrapper.empty()) {
+        std::vector<std::pair<std::string, size_t>> fields = {{"array", l.Uid(first)}, {"$class", l.Uid(2)}};
+        for (const auto& [name, value] : numbers) {
+            fields.emplace_back(name, l.Integer(value));
+        }
+        objects.push_back(l.Fields(fields));
+        objects.push_back(ClassRecord(l, wrapper, {wrapper, "NSObject"}));
+    }
+    const size_t uid = l.Uid(first + 2);
+    objects.push_back(
+        l.Fields({{"NS.objects", l.Array(std::vector<size_t>(uses, uid))}, {"$class", l.Uid(first + 1)}}));
+    objects.push_back(ClassRecord(l, "NSArray", {"NSArray", "NSObject"}));
+    objects.push_back(text ? l.Ascii(shared) : l.Data(shared));
+    return KeyedArchive(l, objects, 1);
 }
 
 } // namespace handplist

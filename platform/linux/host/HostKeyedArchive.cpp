@@ -120,6 +120,24 @@ bool ArchiveValue::operator==(const ArchiveValue& other) const {
     return false;
 }
 
+bool ArchiveReadBudget::Spend(uint64_t bytes) {
+    if (mOverBytes || bytes > kMaxArchiveReadBytes - mBytes) {
+        mOverBytes = true;
+        return false;
+    }
+    mBytes += static_cast<size_t>(bytes);
+    return true;
+}
+
+bool ArchiveReadBudget::TakeValue() {
+    if (mOverValues || mValues == kMaxArchiveValues) {
+        mOverValues = true;
+        return false;
+    }
+    ++mValues;
+    return true;
+}
+
 namespace {
 
 struct ArchivePlistFree {
@@ -265,9 +283,9 @@ private:
 
 class ArchiveReader {
 public:
-    // objects: the entries of "$objects", in order.
-    explicit ArchiveReader(std::vector<plist_t> objects)
-        : mObjects(std::move(objects)), mCount(mObjects.size()) {}
+    // objects: the entries of "$objects", in order; budget: the read's, which outlives the reader.
+    ArchiveReader(std::vector<plist_t> objects, ArchiveReadBudget& budget)
+        : mObjects(std::move(objects)), mCount(mObjects.size()), mBudget(budget) {}
 
     std::optional<ArchiveValue> Read(plist_t uidNode, int depth) {
         if (plist_get_node_type(uidNode) != PLIST_UID) {
@@ -280,7 +298,7 @@ public:
 
 private:
     std::optional<ArchiveValue> ReadUid(uint64_t uid, int depth) {
-        if (uid >= mCount || depth > kMaxArchiveDepth || ++mValues > kMaxArchiveValues) {
+        if (uid >= mCount || depth > kMaxArchiveDepth || !mBudget.TakeValue()) {
             return std::nullopt;
         }
         if (uid == 0) {
@@ -291,7 +309,7 @@ private:
             case PLIST_STRING: {
                 uint64_t length = 0;
                 const char* text = plist_get_string_ptr(node, &length);
-                if (!Spend(length)) {
+                if (!mBudget.Spend(length)) {
                     return std::nullopt;
                 }
                 return ArchiveValue::String(text != nullptr ? std::string(text, length) : std::string());
@@ -299,7 +317,7 @@ private:
             case PLIST_DATA: {
                 uint64_t length = 0;
                 const char* bytes = plist_get_data_ptr(node, &length);
-                if (!Spend(length)) {
+                if (!mBudget.Spend(length)) {
                     return std::nullopt;
                 }
                 return ArchiveValue::Data(bytes != nullptr ? std::string(bytes, length) : std::string());
@@ -313,16 +331,6 @@ private:
             default:
                 return std::nullopt;
         }
-    }
-
-    // Counts bytes about to be copied out against the read's budget.
-    bool Spend(uint64_t bytes) {
-        if (bytes > kMaxArchiveReadBytes - mBytes) {
-            mOverBudget = true;
-            return false;
-        }
-        mBytes += static_cast<size_t>(bytes);
-        return true;
     }
 
     static std::optional<ArchiveValue> Scalar(plist_t node) {
@@ -480,15 +488,9 @@ private:
         return object;
     }
 
-public:
-    bool OverBudget() const { return mOverBudget; }
-
-private:
     std::vector<plist_t> mObjects;
     uint64_t mCount;
-    size_t mValues = 0;
-    size_t mBytes = 0;
-    bool mOverBudget = false;
+    ArchiveReadBudget& mBudget;
 };
 
 } // namespace
@@ -515,6 +517,14 @@ std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root) {
 }
 
 std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes) {
+    ArchiveReadBudget budget;
+    return ReadKeyedArchive(bytes, budget);
+}
+
+std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes, ArchiveReadBudget& budget) {
+    if (budget.Exhausted()) {
+        return std::nullopt;
+    }
     // The bounds are checked on the bytes first: libplist copies a shared object at every use.
     if (bytes.size() < 8 || bytes.size() > kMaxArchiveBytes || bytes.compare(0, 8, "bplist00") != 0 ||
         !IsSafeBinaryPlist(bytes)) {
@@ -545,11 +555,17 @@ std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes) {
     if (!entries) {
         return std::nullopt;
     }
-    ArchiveReader reader(std::move(*entries));
+    ArchiveReader reader(std::move(*entries), budget);
     std::optional<ArchiveValue> value = reader.Read(root, 0);
-    if (reader.OverBudget()) {
-        Log("keyed archive refused: its strings and data, counted at each use, exceed %zu bytes",
+    if (budget.OverBytes()) {
+        Log("keyed archive refused: the strings and data of its read, counted at each use, exceed %zu bytes",
             kMaxArchiveReadBytes);
+        return std::nullopt;
+    }
+    if (budget.Exhausted()) {
+        Log("keyed archive refused: the values of its read, counted at each use, exceed %zu",
+            kMaxArchiveValues);
+        return std::nullopt;
     }
     return value;
 }

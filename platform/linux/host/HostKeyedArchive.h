@@ -75,10 +75,35 @@ struct ArchiveValue {
     bool operator!=(const ArchiveValue& other) const { return !(*this == other); }
 };
 
+// What one read of an item may still decode: the bytes of strings and data handed out and the values
+// reached, shared ones counted at every use. An item that holds archives of its own as data (a
+// list of archived entries, an answer carrying an archived record) passes its budget on to them,
+// so that what they decode counts against the one item: each level alone within the limits could
+// otherwise multiply into far more than any of them allows.
+class ArchiveReadBudget {
+public:
+    // Counts bytes about to be copied out; false once the budget is exceeded.
+    bool Spend(uint64_t bytes);
+    // Counts one value reached; false once there are more than kMaxArchiveValues.
+    bool TakeValue();
+    // Whether a read drawing on it went beyond it: what it decoded must be dropped whole.
+    bool Exhausted() const { return mOverBytes || mOverValues; }
+    bool OverBytes() const { return mOverBytes; }
+
+private:
+    size_t mBytes = 0;
+    size_t mValues = 0;
+    bool mOverBytes = false;
+    bool mOverValues = false;
+};
+
 // The binary property list of the archive whose root is root; nullopt when libplist writes
 // nothing. Null fields of objects and dictionaries are left out.
 std::optional<std::string> WriteKeyedArchive(const ArchiveValue& root);
 // The root of an archive; nullopt for anything that is not one within the limits above.
 std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes);
+// The same, drawing on the budget of the read it is part of: nullopt without a look once that budget is
+// exhausted, and a log line from the read that exhausts it.
+std::optional<ArchiveValue> ReadKeyedArchive(const std::string& bytes, ArchiveReadBudget& budget);
 
 } // namespace host

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace HostKeyedArchiveTestCases {
 
@@ -239,6 +241,62 @@ TEST(HostKeyedArchiveTest, CountsSharedDataAtEveryUse) {
             EXPECT_EQ(value->items.size(), c.uses);
         }
         EXPECT_EQ(gHostArchiveLog.size(), c.read ? 0u : 1u) << c.uses;
+    }
+}
+
+// The same for a text: one large string named by every member of a list counts at every use.
+TEST(HostKeyedArchiveTest, CountsSharedTextsAtEveryUse) {
+    const std::string text(10 * 1024 * 1024, 't');
+    const std::pair<size_t, bool> cases[] = {{3, true}, {4, false}, {60000, false}};
+    for (const auto& [uses, read] : cases) {
+        gHostArchiveLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&HostArchiveLogSink);
+        const auto value = host::ReadKeyedArchive(handplist::RepeatingArchive(text, true, uses));
+        host::SetLogLineSink(before);
+        EXPECT_EQ(value.has_value(), read) << uses;
+        if (value) {
+            ASSERT_EQ(value->items.size(), uses);
+            EXPECT_EQ(value->items[2], ArchiveValue::String(text));
+        }
+        EXPECT_EQ(gHostArchiveLog.size(), read ? 0u : 1u) << uses;
+    }
+}
+
+// Archives read as parts of one item draw on that item's one budget: each of these is read alone,
+// but not all of them together. The read that exhausts the budget is refused with a log line; the
+// ones after it are refused without a look, and without another line.
+TEST(HostKeyedArchiveTest, ArchivesReadWithinOneItemShareItsBudget) {
+    const std::string text = handplist::RepeatingArchive(std::string(1 << 20, 't'), true, 12);
+    const std::string data = handplist::RepeatingArchive(std::string(1 << 20, 'd'), false, 12);
+    const std::string small = handplist::RepeatingArchive("s", true, 1);
+    // 60,000 members naming one empty text: no bytes, but as many values.
+    const std::string empties = handplist::RepeatingArchive("", true, 60000);
+    struct Case {
+        const char* what;
+        std::vector<const std::string*> reads; // the last one is the first refused
+        const char* said;
+    };
+    const Case cases[] = {
+        {"12 MiB of text, then 12 MiB of data, then 12 MiB of text", {&text, &data, &text, &small}, "bytes"},
+        {"60,000 values five times", {&empties, &empties, &empties, &empties, &empties, &small}, "values"},
+    };
+    for (const Case& c : cases) {
+        host::ArchiveReadBudget budget;
+        gHostArchiveLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&HostArchiveLogSink);
+        std::vector<bool> read;
+        for (const std::string* bytes : c.reads) {
+            ASSERT_TRUE(host::ReadKeyedArchive(*bytes)) << c.what; // alone, each is read
+            read.push_back(host::ReadKeyedArchive(*bytes, budget).has_value());
+        }
+        host::SetLogLineSink(before);
+        std::vector<bool> expected(c.reads.size(), true);
+        expected[expected.size() - 2] = false;
+        expected.back() = false;
+        EXPECT_EQ(read, expected) << c.what;
+        EXPECT_TRUE(budget.Exhausted()) << c.what;
+        ASSERT_EQ(gHostArchiveLog.size(), 1u) << c.what;
+        EXPECT_NE(gHostArchiveLog[0].find(c.said), std::string::npos) << gHostArchiveLog[0];
     }
 }
 
