@@ -2,6 +2,7 @@
 
 #include "HostBundleInfo.h"
 #include "HostKeyedArchive.h"
+#include "HostLog.h"
 #include "HostNumbers.h"
 #include "HostPasteboard.h"
 #include "URLTools.h"
@@ -278,7 +279,13 @@ OpenApi::saveDictionaryByGeneralPastboard(const std::map<std::string, std::strin
 }
 
 std::optional<std::map<std::string, std::string>> OpenApi::readDictionary(const std::string& bytes) {
-    const auto root = host::ReadKeyedArchive(bytes);
+    host::ArchiveReadBudget budget;
+    return readDictionary(bytes, budget);
+}
+
+std::optional<std::map<std::string, std::string>> OpenApi::readDictionary(const std::string& bytes,
+                                                                          host::ArchiveReadBudget& budget) {
+    const auto root = host::ReadKeyedArchive(bytes, budget);
     if (!root || root->type != host::ArchiveValue::Type::kDict) {
         return std::nullopt;
     }
@@ -294,20 +301,32 @@ std::optional<std::map<std::string, std::string>> OpenApi::readDictionary(const 
 
 std::optional<std::map<std::string, std::string>>
 OpenApi::getDictionaryFromPasteBoard(const std::string& name) {
+    host::ArchiveReadBudget budget;
+    return getDictionaryFromPasteBoard(name, budget);
+}
+
+std::optional<std::map<std::string, std::string>>
+OpenApi::getDictionaryFromPasteBoard(const std::string& name, host::ArchiveReadBudget& budget) {
     const auto bytes = host::PasteboardData(name, kNamedType);
     if (!bytes) {
         return std::nullopt;
     }
     // The request and its answer are read once.
     host::RemovePasteboardItem(name, kNamedType);
-    return readDictionary(*bytes);
+    return readDictionary(*bytes, budget);
 }
 
 std::optional<std::map<std::string, std::string>>
 OpenApi::getDictionaryFromGeneralPasteBoard(const std::string& type) {
+    host::ArchiveReadBudget budget;
+    return getDictionaryFromGeneralPasteBoard(type, budget);
+}
+
+std::optional<std::map<std::string, std::string>>
+OpenApi::getDictionaryFromGeneralPasteBoard(const std::string& type, host::ArchiveReadBudget& budget) {
     const auto bytes = host::PasteboardData(host::kGeneralPasteboard, type);
     host::RemovePasteboardItem(host::kGeneralPasteboard, type);
-    return bytes ? readDictionary(*bytes) : std::nullopt;
+    return bytes ? readDictionary(*bytes, budget) : std::nullopt;
 }
 
 bool OpenApi::handleOpenURL(const std::string& url) {
@@ -334,12 +353,20 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     if (board.empty()) {
         return true;
     }
-    const auto answer =
-        fromGeneral ? getDictionaryFromGeneralPasteBoard(board) : getDictionaryFromPasteBoard(board);
+    // The answer and the record archived inside it are one read with one budget.
+    host::ArchiveReadBudget budget;
+    const auto answer = fromGeneral ? getDictionaryFromGeneralPasteBoard(board, budget)
+                                    : getDictionaryFromPasteBoard(board, budget);
     if (command == 1 && answer) {
         const auto data = answer->find("response_data");
-        const auto archived = data == answer->end() ? std::nullopt : host::ReadKeyedArchive(data->second);
-        if (archived && archived->type == host::ArchiveValue::Type::kObject && gOpenApiDelegate != nullptr) {
+        const auto archived =
+            data == answer->end() ? std::nullopt : host::ReadKeyedArchive(data->second, budget);
+        if (budget.Exhausted()) {
+            host::Log("Corvane answer on %s refused whole: with the record archived inside it, it exceeds "
+                      "one read's budget",
+                      board.c_str());
+        } else if (archived && archived->type == host::ArchiveValue::Type::kObject &&
+                   gOpenApiDelegate != nullptr) {
             APIResponse response;
             // A number beyond the field's 32 bits counts as absent: cut, a failure could read as 0.
             response.retCode = host::CheckedInteger<int32_t>(archived->FindInteger("retCode")).value_or(1);

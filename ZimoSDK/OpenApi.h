@@ -8,6 +8,10 @@
 
 #include "VundOpenSDKErrorUtil.h"
 
+namespace host {
+class ArchiveReadBudget;
+} // namespace host
+
 // The outcome of a login, as the session and the app switch report it.
 class CorvaneLoginDelegate {
 public:
@@ -121,6 +125,14 @@ public:
     getDictionaryFromGeneralPasteBoard(const std::string& type);
     // The archived string dictionary of a pasteboard item; nullopt for anything else.
     static std::optional<std::map<std::string, std::string>> readDictionary(const std::string& bytes);
+    // The three above as the first part of a read that goes on to archives held in the dictionary:
+    // those draw on the same budget.
+    static std::optional<std::map<std::string, std::string>>
+    getDictionaryFromPasteBoard(const std::string& name, host::ArchiveReadBudget& budget);
+    static std::optional<std::map<std::string, std::string>>
+    getDictionaryFromGeneralPasteBoard(const std::string& type, host::ArchiveReadBudget& budget);
+    static std::optional<std::map<std::string, std::string>> readDictionary(const std::string& bytes,
+                                                                            host::ArchiveReadBudget& budget);
 
     // The social-space app: 2 with its newer interface, 1 with the older one, 0 without it.
     static int vistraVersion();

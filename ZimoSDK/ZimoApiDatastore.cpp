@@ -63,8 +63,10 @@ int ZimoApiDatastore::setApiMessage(const ZimoApiMessage* message) {
 
 std::shared_ptr<ZimoApiMessage> ZimoApiDatastore::getApiMessage() {
     auto board = ZimoPasteboardMgr::instance().getObjectPasteboardByName(kApiMessage);
-    const auto stored = board ? board->object() : std::nullopt;
-    return stored ? ZimoApiMessage::decode(*stored) : nullptr;
+    // The message and the object archived inside it are one read with one budget.
+    host::ArchiveReadBudget budget;
+    const auto stored = board ? board->object(budget) : std::nullopt;
+    return stored ? ZimoApiMessage::decode(*stored, budget) : nullptr;
 }
 
 void ZimoApiDatastore::clearApiMessage() {

@@ -24,13 +24,23 @@ ArchiveValue ZimoApiMessage::encode() const {
 }
 
 std::shared_ptr<ZimoApiMessage> ZimoApiMessage::decode(const ArchiveValue& archived) {
+    host::ArchiveReadBudget budget;
+    return decode(archived, budget);
+}
+
+std::shared_ptr<ZimoApiMessage> ZimoApiMessage::decode(const ArchiveValue& archived,
+                                                       host::ArchiveReadBudget& budget) {
     auto message = std::make_shared<ZimoApiMessage>();
     if (archived.FindInteger("ApiVersion").value_or(0) <= 0) {
         return message;
     }
     message->type = host::CheckedInteger<uint32_t>(archived.FindInteger("type")).value_or(0);
     if (const std::string* bytes = archived.FindData("object")) {
-        if (const auto coder = host::ReadKeyedArchive(*bytes)) {
+        const auto coder = host::ReadKeyedArchive(*bytes, budget);
+        if (budget.Exhausted()) {
+            return nullptr;
+        }
+        if (coder) {
             message->object = ZimoApiObjectCoderImpl::decode(*coder);
         }
     }

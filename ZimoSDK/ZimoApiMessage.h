@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "HostKeyedArchive.h"
 #include "ZimoApiObject.h"
 
 class ZimoApiTask;
@@ -29,6 +30,10 @@ public:
     host::ArchiveValue encode() const;
     // An empty message when "ApiVersion" is 0 or less or the value is no message.
     static std::shared_ptr<ZimoApiMessage> decode(const host::ArchiveValue& archived);
+    // The same for a value read with budget: the archived object draws on it, and the message is
+    // refused whole (null) when it runs out.
+    static std::shared_ptr<ZimoApiMessage> decode(const host::ArchiveValue& archived,
+                                                  host::ArchiveReadBudget& budget);
 
 private:
     const ZimoApiTask* mTask = nullptr;

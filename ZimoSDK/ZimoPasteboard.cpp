@@ -4,6 +4,8 @@
 #include "HostNumbers.h"
 #include "HostPasteboard.h"
 
+#include <utility>
+
 using host::ArchiveValue;
 
 namespace {
@@ -39,11 +41,16 @@ bool ZimoPasteboard::storeArchive(const ArchiveValue& value, bool general) {
 }
 
 std::optional<ArchiveValue> ZimoPasteboard::loadArchive(bool general) const {
+    host::ArchiveReadBudget budget;
+    return loadArchive(general, budget);
+}
+
+std::optional<ArchiveValue> ZimoPasteboard::loadArchive(bool general, host::ArchiveReadBudget& budget) const {
     const auto bytes = ZimoReadItem(general ? host::kGeneralPasteboard : mName, mName);
     if (!bytes) {
         return std::nullopt;
     }
-    return host::ReadKeyedArchive(*bytes);
+    return host::ReadKeyedArchive(*bytes, budget);
 }
 
 bool ZimoObjectPasteboard::setObject(const std::optional<ArchiveValue>& value) {
@@ -93,10 +100,13 @@ bool ZimoDataArray::removeObjectAtIndex(size_t index) {
     return true;
 }
 
-std::vector<ArchiveValue> ZimoDataArray::objectArray() const {
+std::optional<std::vector<ArchiveValue>> ZimoDataArray::objectArray(host::ArchiveReadBudget& budget) const {
     std::vector<ArchiveValue> objects;
     for (const auto& block : mBlocks) {
-        std::optional<ArchiveValue> value = block ? host::ReadKeyedArchive(*block) : std::nullopt;
+        std::optional<ArchiveValue> value = block ? host::ReadKeyedArchive(*block, budget) : std::nullopt;
+        if (budget.Exhausted()) {
+            return std::nullopt;
+        }
         objects.push_back(value ? std::move(*value) : ArchiveValue::Null());
     }
     return objects;
@@ -128,9 +138,36 @@ std::optional<ZimoDataArray> ZimoDataArray::decode(const ArchiveValue& archived)
     return array;
 }
 
+namespace {
+
+// The stored list and its blocks unarchived, all within one read's budget; nullopt, with a log
+// line naming the pasteboard when the blocks are what exceeds it.
+std::optional<std::pair<ZimoDataArray, std::vector<ArchiveValue>>>
+ZimoReadList(const std::string& name, const std::optional<ArchiveValue>& archived,
+             host::ArchiveReadBudget& budget) {
+    std::optional<ZimoDataArray> array = archived ? ZimoDataArray::decode(*archived) : std::nullopt;
+    if (!array) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<ArchiveValue>> objects = array->objectArray(budget);
+    if (!objects) {
+        host::Log("Zimo pasteboard %s: its list, with the archives inside it, exceeds one read's budget and "
+                  "is refused whole",
+                  name.c_str());
+        return std::nullopt;
+    }
+    return std::make_pair(std::move(*array), std::move(*objects));
+}
+
+} // namespace
+
 std::optional<ZimoDataArray> ZimoArrayPasteboard::storedArray() const {
-    const auto archived = loadArchive(false);
-    return archived ? ZimoDataArray::decode(*archived) : std::nullopt;
+    host::ArchiveReadBudget budget;
+    auto list = ZimoReadList(name(), loadArchive(false, budget), budget);
+    if (!list) {
+        return std::nullopt;
+    }
+    return std::move(list->first);
 }
 
 void ZimoArrayPasteboard::addObject(const ArchiveValue& object) {
@@ -164,11 +201,12 @@ bool ZimoArrayPasteboard::replaceObjectAtIndex(size_t index, const ArchiveValue&
 }
 
 std::optional<std::vector<ArchiveValue>> ZimoArrayPasteboard::objectArray() const {
-    const auto array = storedArray();
-    if (!array) {
+    host::ArchiveReadBudget budget;
+    auto list = ZimoReadList(name(), loadArchive(false, budget), budget);
+    if (!list) {
         return std::nullopt;
     }
-    return array->objectArray();
+    return std::move(list->second);
 }
 
 ZimoPasteboardMgr& ZimoPasteboardMgr::instance() {

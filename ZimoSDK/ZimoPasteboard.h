@@ -22,6 +22,8 @@ public:
 protected:
     bool storeArchive(const host::ArchiveValue& value, bool general);
     std::optional<host::ArchiveValue> loadArchive(bool general) const;
+    // The same as a part of a larger read, drawing on its budget.
+    std::optional<host::ArchiveValue> loadArchive(bool general, host::ArchiveReadBudget& budget) const;
 
 private:
     std::string mName;
@@ -36,6 +38,10 @@ public:
     bool setObjectByGeneralPastboard(const std::optional<host::ArchiveValue>& value);
     std::optional<host::ArchiveValue> object() const { return loadArchive(false); }
     std::optional<host::ArchiveValue> objectFromGeneralPastboard() const { return loadArchive(true); }
+    // The object as the first part of a read that goes on to archives held inside it.
+    std::optional<host::ArchiveValue> object(host::ArchiveReadBudget& budget) const {
+        return loadArchive(false, budget);
+    }
 };
 
 // A list of byte blocks, each the keyed archive of one element or the null marker (an object of
@@ -51,8 +57,9 @@ public:
     bool replaceObjectAtIndex(size_t index, const host::ArchiveValue& object);
     bool removeObjectAtIndex(size_t index);
     void removeAllObjects() { mBlocks.clear(); }
-    // Each block unarchived; a Null value for a missing or unreadable one.
-    std::vector<host::ArchiveValue> objectArray() const;
+    // Each block unarchived; a Null value for a missing or unreadable one. The blocks draw on the
+    // budget of the read that brought the list: nullopt, the whole list refused, once it runs out.
+    std::optional<std::vector<host::ArchiveValue>> objectArray(host::ArchiveReadBudget& budget) const;
 
     host::ArchiveValue encode() const;
     static std::optional<ZimoDataArray> decode(const host::ArchiveValue& archived);
@@ -71,7 +78,11 @@ public:
     bool removeObjectAtIndex(size_t index);
     // Only for a non-empty stored list and an index inside it.
     bool replaceObjectAtIndex(size_t index, const host::ArchiveValue& object);
+    // The stored list with every block unarchived, the list and its blocks read within one budget;
+    // nullopt, with a log line, for a list beyond it.
     std::optional<std::vector<host::ArchiveValue>> objectArray() const;
+    // The stored list; nullopt also for one whose blocks would not read within one budget, so that
+    // a change replaces it rather than keeping what no read can use.
     std::optional<ZimoDataArray> storedArray() const;
     bool storeArray(const ZimoDataArray& array) { return storeArchive(array.encode(), false); }
 };

@@ -2,6 +2,7 @@
 #include "CorvaneOAuth.h"
 #include "HostBundleInfo.h"
 #include "HostKeyedArchive.h"
+#include "HostLog.h"
 #include "HostPasteboard.h"
 #include "HostPlist.h"
 #include "HostRunLoop.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -356,6 +358,41 @@ TEST_F(OpenApiTest, AShareAnswerCarriesAnArchivedResponse) {
     EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data(*archived)}}, true, "/sso/1"));
     EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data("not an archive")}}, true, "/sso/1"));
     EXPECT_EQ(mDelegate.events, std::vector<std::string>{"story 1 1001 no"});
+}
+
+std::vector<std::string> gOpenApiLog;
+void OpenApiLogSink(const char* line) {
+    gOpenApiLog.emplace_back(line);
+}
+
+// A share answer and the response archived inside it are one read with one budget: the answer's
+// own text and the response (a list naming 64 KiB of text 384 times, 24 MiB) each stay within it,
+// but together exceed it, and such an answer is refused whole with a log line and reaches nobody.
+// The same response beside a smaller text is delivered.
+TEST_F(OpenApiTest, AShareAnswerAndTheResponseInsideItShareOneBudget) {
+    using host::ArchiveValue;
+    Session();
+    OpenApi::saveDictionaryByGeneralPastboard({});
+    const std::string response = handplist::RepeatingArchive(std::string(64 << 10, 'r'), true, 384,
+                                                             "APIResponse", {{"retCode", 1}, {"seq", 7}});
+    ASSERT_TRUE(host::ReadKeyedArchive(response));
+    const std::pair<size_t, bool> cases[] = {{size_t(10) << 20, false}, {size_t(1) << 20, true}};
+    for (const auto& [padding, delivered] : cases) {
+        mDelegate.events.clear();
+        gOpenApiLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&OpenApiLogSink);
+        EXPECT_TRUE(Answer({{"response_data", ArchiveValue::Data(response)},
+                            {"padding", ArchiveValue::String(std::string(padding, 'p'))}},
+                           true, "/sso/1"));
+        host::SetLogLineSink(before);
+        EXPECT_EQ(mDelegate.events,
+                  delivered ? std::vector<std::string>{"story 1 7 "} : std::vector<std::string>{})
+            << padding;
+        const bool refused = std::any_of(gOpenApiLog.begin(), gOpenApiLog.end(), [](const std::string& line) {
+            return line.find("refused whole") != std::string::npos;
+        });
+        EXPECT_EQ(refused, !delivered) << testing::PrintToString(gOpenApiLog);
+    }
 }
 
 // The open id of a token: read from JSON or from its callback wrapper; an answer that stays empty

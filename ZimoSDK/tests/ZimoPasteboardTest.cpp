@@ -202,6 +202,10 @@ std::vector<std::string> gZimoBoardLog;
 void ZimoBoardLogSink(const char* line) {
     gZimoBoardLog.emplace_back(line);
 }
+bool ZimoBoardSaid(const std::string& fragment) {
+    return std::any_of(gZimoBoardLog.begin(), gZimoBoardLog.end(),
+                       [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+}
 
 // A registration list whose blocks all name one large data object: read, it would unfold far
 // beyond the budget, so it is refused, logged and replaced by a list of the game's record alone.
@@ -227,13 +231,88 @@ TEST_F(ZimoPasteboardTest, AListThatUnfoldsBeyondTheBudgetIsReplaced) {
     const auto records = Registered();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].scheme, "ZimoA");
-    const auto said = [](const std::string& fragment) {
-        return std::any_of(gZimoBoardLog.begin(), gZimoBoardLog.end(),
-                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
-    };
-    EXPECT_TRUE(said("keyed archive refused")) << testing::PrintToString(gZimoBoardLog);
-    EXPECT_TRUE(said("com.corvane.mzimo.api.registerAppPlugin: its list could not be read and is replaced"))
+    EXPECT_TRUE(ZimoBoardSaid("keyed archive refused")) << testing::PrintToString(gZimoBoardLog);
+    EXPECT_TRUE(
+        ZimoBoardSaid("com.corvane.mzimo.api.registerAppPlugin: its list could not be read and is replaced"))
         << testing::PrintToString(gZimoBoardLog);
+}
+
+// A registration list whose entries all name one inner archive, the inner naming one large text or
+// data object again and again: the list alone and the inner alone stay within a read's budget, the
+// whole unfolds to four times it. One read of the list shares its budget with every archive inside:
+// the list is refused whole with a log line, nothing from it is kept, and a registration replaces
+// it. A list of the same shape that stays within the budget is read.
+TEST_F(ZimoPasteboardTest, AListAndTheArchivesInsideItShareOneBudget) {
+    const std::string board = ZimoApiDatastore::kRegisterAppPlugin;
+    auto list = ZimoPasteboardMgr::instance().getArrayPasteboardByName(board);
+    for (const bool text : {false, true}) {
+        // 64 KiB named 256 times: 16 MiB for each use of the inner archive.
+        const std::string inner =
+            handplist::RepeatingArchive(std::string(64 << 10, text ? 't' : 'd'), text, 256);
+        ASSERT_TRUE(host::ReadKeyedArchive(inner));
+        const std::string readable = handplist::RepeatingArchive(inner, false, 1, ZimoDataArray::kClassName);
+        ASSERT_TRUE(host::SetPasteboardData(board, board, readable));
+        const auto items = list->objectArray();
+        ASSERT_TRUE(items) << text;
+        ASSERT_EQ(items->size(), 1u);
+        EXPECT_EQ((*items)[0], *host::ReadKeyedArchive(inner));
+
+        const std::string hostile = handplist::RepeatingArchive(inner, false, 8, ZimoDataArray::kClassName);
+        ASSERT_TRUE(host::ReadKeyedArchive(hostile));
+        ASSERT_TRUE(host::SetPasteboardData(board, board, hostile));
+        gZimoBoardLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&ZimoBoardLogSink);
+        EXPECT_FALSE(list->objectArray()) << text;
+        const int result =
+            ZimoApiDatastore::instance().registerWithMetadata(Record("org.halvorn.game", "ZimoA"));
+        host::SetLogLineSink(before);
+        EXPECT_EQ(result, 0);
+        const auto records = Registered();
+        ASSERT_EQ(records.size(), 1u) << text;
+        EXPECT_EQ(records[0].scheme, "ZimoA");
+        EXPECT_TRUE(ZimoBoardSaid("keyed archive refused")) << testing::PrintToString(gZimoBoardLog);
+        EXPECT_TRUE(
+            ZimoBoardSaid(board + ": its list, with the archives inside it, exceeds one read's budget"))
+            << testing::PrintToString(gZimoBoardLog);
+        EXPECT_TRUE(ZimoBoardSaid(board + ": its list could not be read and is replaced"))
+            << testing::PrintToString(gZimoBoardLog);
+    }
+}
+
+// The message on its pasteboard and the object archived inside it are one read: a message whose
+// own text and whose object each stay within a read's budget but together exceed it is refused
+// whole; with a smaller text it is read.
+TEST_F(ZimoPasteboardTest, AMessageAndTheObjectInsideItShareOneBudget) {
+    const std::string board = ZimoApiDatastore::kApiMessage;
+    // The object: a list naming 64 KiB of text 384 times, 24 MiB.
+    const std::string object = handplist::RepeatingArchive(std::string(64 << 10, 'o'), true, 384);
+    const std::pair<size_t, bool> cases[] = {{size_t(10) << 20, false}, {size_t(1) << 20, true}};
+    for (const auto& [padding, read] : cases) {
+        handplist::List l;
+        // $objects: "$null", the message, its record, the object's archive, the padding text.
+        const size_t message = l.Fields({{"ApiVersion", l.Integer(1)},
+                                         {"type", l.Integer(4)},
+                                         {"object", l.Uid(3)},
+                                         {"padding", l.Uid(4)},
+                                         {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), message,
+             handplist::ClassRecord(l, ZimoApiMessage::kClassName, {ZimoApiMessage::kClassName, "NSObject"}),
+             l.Data(object), l.Ascii(std::string(padding, 'p'))},
+            1);
+        ASSERT_TRUE(host::ReadKeyedArchive(bytes));
+        ASSERT_TRUE(host::SetPasteboardData(board, board, bytes));
+        gZimoBoardLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&ZimoBoardLogSink);
+        const auto back = ZimoApiDatastore::instance().getApiMessage();
+        host::SetLogLineSink(before);
+        EXPECT_EQ(back != nullptr, read) << padding;
+        if (back) {
+            EXPECT_EQ(back->type, 4u);
+        }
+        EXPECT_EQ(ZimoBoardSaid("keyed archive refused"), !read) << testing::PrintToString(gZimoBoardLog);
+    }
 }
 
 // The pasteboards' names as the apps agree on them.
