@@ -196,6 +196,31 @@ TEST(OstrellApi, TheRegistryKeepsTheFirstLaunchTimeAndOtherAppsEntries) {
     EXPECT_EQ(twice->at("B"), PlistValue::MakeDict(other));
 }
 
+// A registry whose entry names one list 16 times, the list naming 64 KiB of text or data 128 times:
+// each level alone stays within a read's budget, the whole unfolds to four times it. The registry
+// is one read with one budget: it is refused whole with a log line, nothing of it is kept, and the
+// registration replaces it. The same shape named once is read and kept.
+TEST(OstrellApi, ARegistryAndTheListsInsideItShareOneBudget) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "data");
+        Scene scene;
+        for (const size_t uses : {size_t(1), size_t(16)}) {
+            ASSERT_TRUE(host::SetPasteboardData("ostrell_register", "content",
+                                                NestedRepeatsBytes("B", "appID", "B", text, uses)));
+            const HostLogLines log;
+            EXPECT_TRUE(OstrellApiRegister::registerApp("X"));
+            const std::optional<PlistValue::Dict> registry = OstrellApiRegister::getRegisterDictionary();
+            ASSERT_TRUE(registry.has_value());
+            EXPECT_EQ(registry->count("X"), 1u);
+            EXPECT_EQ(registry->count("B"), uses == 1 ? 1u : 0u);
+            EXPECT_EQ(HostLogLines::Said("binary property list refused"), uses != 1)
+                << testing::PrintToString(HostLogLines::Lines());
+            EXPECT_EQ(HostLogLines::Said("could not be read and is replaced"), uses != 1)
+                << testing::PrintToString(HostLogLines::Lines());
+        }
+    }
+}
+
 TEST(OstrellApi, SafeSendingTakesOnlyAuthorisationAndAlwaysByUrl) {
     Scene scene("6.1.3");
     AppListener app;

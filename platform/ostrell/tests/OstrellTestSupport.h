@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "HandPlist.h"
+#include "HostLog.h"
 #include "OstrellApi.h"
 #include "OstrellDeviceInfo.h"
 #include "TestSupport.h"
@@ -95,6 +97,42 @@ inline std::string ExchangeBytes(const std::string& appID,
     objects[2] = inner + values;
     return BinaryList(objects);
 }
+
+// A dictionary holding one entry, key to {field: value, "lists": L}, where L names one list uses
+// times and that list names 64 KiB of text or data 128 times: 8 MiB for each use, in bytes that
+// stay small.
+inline std::string NestedRepeatsBytes(const std::string& key, const std::string& field,
+                                      const std::string& value, bool text, size_t uses) {
+    handplist::List l;
+    const size_t lists = handplist::NestedRepeats(l, std::string(64 << 10, 'x'), text, 128, uses);
+    const size_t entry = l.Fields({{field, l.Ascii(value)}, {"lists", lists}});
+    return l.Write(l.Fields({{key, entry}}));
+}
+
+// The host's log lines while it lives.
+class HostLogLines {
+public:
+    HostLogLines() : mBefore(host::SetLogLineSink(&Sink)) { Lines().clear(); }
+    ~HostLogLines() { host::SetLogLineSink(mBefore); }
+    HostLogLines(const HostLogLines&) = delete;
+    HostLogLines& operator=(const HostLogLines&) = delete;
+    static std::vector<std::string>& Lines() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static bool Said(const std::string& fragment) {
+        for (const std::string& line : Lines()) {
+            if (line.find(fragment) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static void Sink(const char* line) { Lines().emplace_back(line); }
+    host::LogLineSink mBefore;
+};
 
 // A case with its own pasteboards and URL-handler folder, on the system version given.
 class Scene {

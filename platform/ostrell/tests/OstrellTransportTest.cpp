@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "HostBinaryPlist.h"
 #include "HostPasteboard.h"
@@ -87,6 +88,38 @@ TEST(OstrellTransport, UndecodableContentCountsAsAbsentAndStays) {
     ASSERT_TRUE(host::SetPasteboardData("general", "content", "bplist00 damaged"));
     EXPECT_EQ(AppCommunicate::AppCommunicateDataForAppID("A", true), std::nullopt);
     EXPECT_EQ(host::PasteboardData("general", "content"), "bplist00 damaged");
+}
+
+// An exchange entry naming one list 16 times, the list naming 64 KiB of text or data 128 times: each
+// level alone stays within a read's budget, the whole unfolds to four times it. The item is one
+// read with one budget: it is refused whole with a log line, nothing is taken from it and it stays.
+// The same shape named once is read.
+TEST(OstrellTransport, AnEntryAndTheListsInsideItShareOneBudget) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "data");
+        Scene scene;
+        for (const size_t uses : {size_t(1), size_t(16)}) {
+            const std::string bytes = NestedRepeatsBytes("A", "command", "2040", text, uses);
+            ASSERT_TRUE(host::SetPasteboardData("general", "content", bytes));
+            std::optional<AppCommunicateData> read;
+            std::vector<std::string> said;
+            {
+                const HostLogLines log;
+                read = AppCommunicate::AppCommunicateDataForAppID("A", true);
+                said = HostLogLines::Lines();
+            }
+            if (uses == 1) {
+                ASSERT_TRUE(read.has_value());
+                EXPECT_EQ(read->command, 2040u);
+                EXPECT_TRUE(said.empty()) << testing::PrintToString(said);
+                continue;
+            }
+            EXPECT_EQ(read, std::nullopt);
+            EXPECT_EQ(host::PasteboardData("general", "content"), bytes);
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("binary property list refused"), std::string::npos) << said[0];
+        }
+    }
 }
 
 TEST(OstrellTransport, UrlBuilders) {
