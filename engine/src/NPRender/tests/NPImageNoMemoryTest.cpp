@@ -3,6 +3,7 @@
 // above what the child already holds, so the pixel buffer (and nothing before it) cannot be had.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "NPImageLoader.h"
 #include "NPImageTestImages.h"
 #include "NPPixelBuffer.h"
+#include "NPSourceTexture.h"
 #include "TestSupport.h"
 
 namespace NPImageNoMemoryTestCases {
@@ -45,13 +47,14 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
     return out << c.name;
 }
 
-std::string GreyPng(uint32_t side) {
+// A square PNG of one colour, 8 bits a sample.
+std::string FlatPng(uint32_t side, int colorType, uint32_t channels) {
     PngSpec spec;
     spec.width = side;
     spec.height = side;
-    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    spec.colorType = colorType;
     spec.depth = 8;
-    spec.rows = std::string(static_cast<size_t>(side) * side, '\x42');
+    spec.rows = std::string(static_cast<size_t>(side) * side * channels, '\x42');
     return Png(spec);
 }
 
@@ -78,14 +81,21 @@ std::string RgbaPvr(uint32_t side) {
 
 std::vector<Case> Cases() {
     return {
-        {"Png", "big.png", "8192 x 8192", [] { return GreyPng(8192); }},
+        {"Png", "big.png", "8192 x 8192", [] { return FlatPng(8192, PNG_COLOR_TYPE_GRAY, 1); }},
         {"Jpeg", "big.jpg", "4096 x 4096", [] { return GreyJpeg(4096); }},
         {"Gif", "big.gif", "4096 x 4096", [] { return FlatGif(4096); }},
         {"Pvr", "big.pvr", "4096 x 4096", [] { return RgbaPvr(4096); }},
     };
 }
 
-uint64_t AddressSpaceInUse() {
+// Lets the process map only headroom bytes more than it holds now. Large blocks are mapped on
+// their own whatever earlier tests freed: the C library otherwise raises its mapping threshold
+// after big frees and serves the next big block from heap already mapped, inside the limit. A
+// heap of a thread's own (reserved whole when made, 64 MiB) could still serve a smaller block, so
+// the blocks that must fail are 64 MiB at least.
+bool LimitAddressSpace(uint64_t headroom) {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    malloc_trim(0);
     unsigned long long pages = 0;
     FILE* statm = fopen("/proc/self/statm", "r");
     if (statm == nullptr) {
@@ -93,7 +103,9 @@ uint64_t AddressSpaceInUse() {
     }
     const int got = fscanf(statm, "%llu", &pages);
     fclose(statm);
-    return got == 1 ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+    const uint64_t inUse = got == 1 ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
+    const rlimit limit{inUse + headroom, inUse + headroom};
+    return inUse != 0 && setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 // Child exit codes.
@@ -109,9 +121,7 @@ enum : int {
 int RunChild(const Case& c) {
     NPImageLoader::Init();
     std::string bytes = c.make();
-    const uint64_t inUse = AddressSpaceInUse();
-    const rlimit limit{inUse + kHeadroom, inUse + kHeadroom};
-    if (inUse == 0 || setrlimit(RLIMIT_AS, &limit) != 0) {
+    if (!LimitAddressSpace(kHeadroom)) {
         return kNoLimit;
     }
     int code = kRefused;
@@ -128,14 +138,29 @@ int RunChild(const Case& c) {
     }
     // The program goes on: a small image still decodes under the same limit.
     if (code == kRefused) {
-        std::string small = GreyPng(16);
+        std::string small = FlatPng(16, PNG_COLOR_TYPE_GRAY, 1);
         NPBinaryStream stream(static_cast<uint32_t>(small.size()), &small[0]);
-        std::unique_ptr<NPPixelBuffer> image = NPImageLoader::sInstance->ReadImageStream("small.png", &stream);
+        std::unique_ptr<NPPixelBuffer> image =
+            NPImageLoader::sInstance->ReadImageStream("small.png", &stream);
         if (!image || image->GetWidth(0) != 16) {
             code = kSecondDecodeFailed;
         }
     }
     return code;
+}
+
+// The child's exit code, or -1 (and a failure) when it did not exit.
+int RunInChild(const std::function<int()>& body) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    EXPECT_GE(pid, 0);
+    const int status = testsupport::WaitChild(pid, 120000);
+    EXPECT_NE(status, testsupport::kChildTimedOut);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "the decode died of signal " << WTERMSIG(status);
+    return status != testsupport::kChildTimedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ImageWithoutMemory : public ::testing::TestWithParam<Case> {};
@@ -145,19 +170,32 @@ TEST_P(ImageWithoutMemory, IsRefusedWithALogLineNamingIt) {
     GTEST_SKIP() << "the address sanitizer reserves its shadow memory, which no address-space limit allows";
 #endif
     const Case& c = GetParam();
-    fflush(nullptr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        _exit(RunChild(c));
-    }
-    const int status = testsupport::WaitChild(pid, 120000);
-    ASSERT_NE(status, testsupport::kChildTimedOut);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "the decode died of signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kRefused)
+    EXPECT_EQ(RunInChild([&c] { return RunChild(c); }), kRefused)
         << "10: image delivered, 11: no \"no memory\" line, 12: no line naming " << c.file
         << ", 13: no limit set, 14: a small image then failed";
+}
+
+// The half-size copy of a texture that decoded but leaves no memory for its copy is refused too,
+// rather than given without pixels.
+TEST(ImageReductionWithoutMemory, IsRefusedWithALogLineNamingTheFile) {
+#if defined(NP_IMAGE_NO_MEMORY_SANITIZED)
+    GTEST_SKIP() << "the address sanitizer reserves its shadow memory, which no address-space limit allows";
+#endif
+    const int code = RunInChild([] {
+        testsupport::FileSandbox sandbox;
+        sandbox.Bundle().Write("big.png", FlatPng(8192, PNG_COLOR_TYPE_RGB_ALPHA, 4));
+        NPImageLoader::Init();
+        // Room for the 256 MiB image but not for its 64 MiB half.
+        if (!LimitAddressSpace(256ull * 1024 * 1024 + 32ull * 1024 * 1024)) {
+            return int{kNoLimit};
+        }
+        testsupport::LogCapture log;
+        if (NPSourceTexture::ZoomByGlobalCoef("big.png", 2) != nullptr) {
+            return int{kDelivered};
+        }
+        return log.Contains("reduction of big.png") ? int{kRefused} : int{kNoNameLine};
+    });
+    EXPECT_EQ(code, kRefused) << "10: a copy delivered, 12: no line naming the file, 13: no limit set";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ImageWithoutMemory, ::testing::ValuesIn(Cases()),
