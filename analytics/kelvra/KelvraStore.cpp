@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "AnaOperationQueue.h"
+#include "AnaSqliteStore.h"
 #include "HostNumbers.h"
 #include "HostPaths.h"
 #include "HostUserDefaults.h"
@@ -175,22 +176,24 @@ sqlite3* KelvraStore::getDB() {
         return mDb;
     }
     // The file is made owner-only before SQLite first writes to it; a link in its place is refused.
-    if (host::CreateDirectories(mDocuments)) {
-        const int fd = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            struct stat info {};
-            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0) {
-                ::fchmod(fd, 0600);
+    const auto prepare = [this] {
+        if (host::CreateDirectories(mDocuments)) {
+            const int fd = ::open(mPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                struct stat info {};
+                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0) {
+                    ::fchmod(fd, 0600);
+                }
+                ::close(fd);
             }
-            ::close(fd);
         }
-    }
-    sqlite3* db = nullptr;
+        return true;
+    };
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(mPath.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3* db = anastore::OpenChecked(mPath, flags, prepare, "KelvraStore");
+    if (db == nullptr) {
         r3aLog("open sqlite db failed.");
-        sqlite3_close(db);
         return nullptr;
     }
     if (KelvraConfig::getInstance().debugEnable()) {

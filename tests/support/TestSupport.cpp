@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <random>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
@@ -133,6 +134,33 @@ void VirtualClock::Advance(int64_t ms) {
 
 void VirtualClock::Set(int64_t ms) {
     r3a::TimerSetVirtual(ms);
+}
+
+std::string DamageFile(const std::string& path, FileDamage damage) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            return "";
+        }
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
+    }
+    if (damage == FileDamage::CutInHalf) {
+        bytes.resize(bytes.size() / 2);
+    } else {
+        std::mt19937 random(0x5eed);
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random() & 0xFF);
+        }
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        return "";
+    }
+    return bytes;
 }
 
 int WaitChild(int pid, int limitMs) {

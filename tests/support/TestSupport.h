@@ -94,4 +94,21 @@ constexpr int kChildTimedOut = -1;
 // it is killed (a guard against a hang, not a measure). A pid of 0 or less is never signalled.
 int WaitChild(int pid, int limitMs);
 
+// How a test damages a stored file: all its bytes replaced by as many random ones (the same ones
+// every run), or the file cut to half its length.
+enum class FileDamage { RandomBytes, CutInHalf };
+
+struct NamedFileDamage {
+    const char* name;
+    FileDamage damage;
+};
+
+// Every kind, for tables of cases.
+inline constexpr NamedFileDamage kFileDamages[] = {{"random bytes", FileDamage::RandomBytes},
+                                                   {"cut in half", FileDamage::CutInHalf}};
+
+// Damages the file at path and gives its bytes afterwards; empty when the file cannot be read or
+// written.
+std::string DamageFile(const std::string& path, FileDamage damage);
+
 } // namespace testsupport

@@ -437,4 +437,44 @@ TEST_F(KelvraStoreTest, ALinkInPlaceOfTheDatabaseIsNotFollowed) {
     Store(Custom("dropped")); // the block still runs
 }
 
+// A database SQLite finds damaged is kept beside a new one (replacing an older damaged one) with
+// one log line, and the new one takes events at once.
+TEST_F(KelvraStoreTest, ADamagedDatabaseIsMovedAsideAndMadeAnew) {
+    for (const auto& c : testsupport::kFileDamages) {
+        SCOPED_TRACE(c.name);
+        Open();
+        // Enough rows for the file to span many pages, so half of it loses some.
+        InsertRows(2000, KelvraStore::kStatusPending, 100);
+        mStore.reset();
+        mHome.Write("Documents/corvane_analysis.db.damaged", "an older damaged database");
+        const std::string damaged = testsupport::DamageFile(DatabasePath(), c.damage);
+        ASSERT_FALSE(damaged.empty());
+
+        testsupport::LogCapture log;
+        KelvraStore& store = Open();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(DatabasePath() + " is damaged"), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(mHome.Read("Documents/corvane_analysis.db.damaged"), damaged);
+
+        Store(Custom("after"));
+        EXPECT_EQ(store.getStoredEventsNum(), 1u);
+        std::vector<KelvraStoreEvent> events;
+        store.loadCachedEvents(events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NE(events[0].content.find("after"), std::string::npos) << events[0].content;
+    }
+}
+
+TEST_F(KelvraStoreTest, ASoundDatabaseWithRowsIsOpenedAsItIs) {
+    Open();
+    InsertRows(50, KelvraStore::kStatusPending, 100);
+    mStore.reset();
+    testsupport::LogCapture log;
+    KelvraStore& store = Open();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+    EXPECT_EQ(store.getStoredEventsNum(), 50u);
+    struct stat info {};
+    EXPECT_NE(::stat((DatabasePath() + ".damaged").c_str(), &info), 0);
+}
+
 } // namespace KelvraStoreTestCases

@@ -64,6 +64,9 @@ NPPixelBuffer::NPPixelBuffer(uint32_t width, uint32_t height, NPPixelFormat form
         return;
     }
     Allocate(levelCount, faceCount, static_cast<uint32_t>(offsets[levelCount]));
+    if (mLevelCount == 0) {
+        return; // no memory: the buffer stays empty and its reader refuses the image
+    }
     for (uint32_t i = 0; i < levelCount; ++i) {
         mLevelWidths[i] = widths[i];
         mLevelHeights[i] = heights[i];
@@ -119,18 +122,21 @@ void NPPixelBuffer::Allocate(uint32_t levelCount, uint32_t faceCount, uint32_t f
     Free();
     levelCount = std::min(levelCount, kMaxLevels);
     const uint64_t total = static_cast<uint64_t>(faceCount) * faceSize;
+    // Sizes come from image files: a large one may find no memory, and the buffer then stays
+    // empty (no levels, no data) instead of throwing from a streaming worker.
     if (total > 0) {
         mData.reset(new (std::nothrow) uint8_t[total]());
-        if (!mData) {
-            return; // out of memory: stays empty
-        }
+    }
+    mLevelWidths.reset(new (std::nothrow) uint32_t[levelCount + 1]());
+    mLevelHeights.reset(new (std::nothrow) uint32_t[levelCount + 1]());
+    mLevelOffsets.reset(new (std::nothrow) uint32_t[levelCount + 1]());
+    if ((total > 0 && !mData) || !mLevelWidths || !mLevelHeights || !mLevelOffsets) {
+        Free();
+        return;
     }
     mLevelCount = levelCount;
     mFaceCount = faceCount;
     mFaceSize = faceSize;
-    mLevelWidths.reset(new uint32_t[levelCount + 1]());
-    mLevelHeights.reset(new uint32_t[levelCount + 1]());
-    mLevelOffsets.reset(new uint32_t[levelCount + 1]());
 }
 
 void NPPixelBuffer::Free() {

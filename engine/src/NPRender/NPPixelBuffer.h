@@ -21,8 +21,8 @@ public:
 
     /// levelCount 0 means a full chain (ComputeMipmapLevels); more than kMaxLevels is cut to
     /// kMaxLevels. The data starts zero-filled. A width or height of 0, a dimension above
-    /// kMaxDimension, a face count of 0 or more than 6, or a face too large for 32-bit offsets
-    /// gives a buffer without levels or data.
+    /// kMaxDimension, a face count of 0 or more than 6, a face too large for 32-bit offsets, or
+    /// memory that runs out gives a buffer without levels or data.
     NPPixelBuffer(uint32_t width, uint32_t height, NPPixelFormat format, uint32_t levelCount = 1,
                   uint32_t faceCount = 1);
     ~NPPixelBuffer() override;
@@ -38,7 +38,8 @@ public:
     const uint8_t* operator()(uint32_t x, uint32_t y, uint32_t level = 0, uint32_t face = 0) const;
 
     /// Allocates zeroed data (faceCount x faceSize bytes) and the per-level arrays, after
-    /// releasing what was held. The level sizes and offsets are left at 0 for the caller.
+    /// releasing what was held. The level sizes and offsets are left at 0 for the caller. When
+    /// memory runs out the buffer is left without levels or data.
     void Allocate(uint32_t levelCount, uint32_t faceCount, uint32_t faceSize);
     void Free();
 

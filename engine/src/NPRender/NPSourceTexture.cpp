@@ -290,6 +290,10 @@ std::unique_ptr<NPPixelBuffer> NPSourceTexture::ZoomByGlobalCoef(const std::stri
     const uint32_t width = std::max<uint32_t>(1, full->GetWidth(0) >> 1);
     const uint32_t height = std::max<uint32_t>(1, full->GetHeight(0) >> 1);
     auto half = std::make_unique<NPPixelBuffer>(width, height, full->GetFormat(), 1, 1);
+    if (half->GetData() == nullptr) {
+        r3aLog("NPSourceTexture: no memory for the %u x %u reduction of %s", width, height, path.c_str());
+        return nullptr;
+    }
     if (coef == 2) {
         LineAVGFilter(*full, *half);
     } else {

@@ -12,6 +12,7 @@
 #include "AnaEncryptUtil.h"
 #include "AnaErrorPopulator.h"
 #include "AnaModel.h"
+#include "AnaSqliteStore.h"
 #include "AnaWallClock.h"
 #include "AnalyticsPersistObject.h"
 #include "AnalyticsPersistObjectRegister.h"
@@ -227,14 +228,18 @@ bool AnaSqlitePersistHandler::initDB(AnaError* error) {
         }
         // The records are the user's: the file is made private before SQLite first opens it
         // (SQLite gives its journals the file's own mode).
-        const int fd = ::open(mDbFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (fd < 0 || sqlite3_open_v2(mDbFile.c_str(), &mDatabase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                      nullptr) != SQLITE_OK) {
-            sqlite3_close(mDatabase);
-            mDatabase = nullptr;
+        const std::string file = mDbFile;
+        mDatabase = anastore::OpenChecked(
+            file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+            [&file] {
+                const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+                return fd >= 0;
+            },
+            "Analytics");
+        if (mDatabase == nullptr) {
             return Fail(error, kStoreNotOpen, "fialed to open database");
         }
         // A reader in another process (anadump, a test) holds the file's shared lock for a moment:

@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "NPImageBytes.h"
@@ -86,7 +87,12 @@ private:
         if (at + count > NPImageReaderGIF::kMaxEncodedBytes) {
             return nullptr;
         }
-        mBytes.resize(at + count);
+        try {
+            mBytes.resize(at + count);
+        } catch (const std::bad_alloc&) {
+            r3aLog("%s: no memory for the file's %zu bytes", kWhoGIF, at + count);
+            return nullptr;
+        }
         if (!npimage::ReadExact(mStream, mBytes.data() + at, count)) {
             return nullptr;
         }

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -182,7 +183,11 @@ bool NPImageReaderJPG::ReadFileSupport(const std::string& suffix) const {
 std::unique_ptr<NPPixelBuffer> NPImageReaderJPG::ReadFile(NPStream* stream) const {
     NPJpegDecoderSteam input(stream);
     // Too large for the stack of a streaming worker with the decoder's own frames on top.
-    std::unique_ptr<JpegContext> owner(new JpegContext);
+    std::unique_ptr<JpegContext> owner(new (std::nothrow) JpegContext);
+    if (!owner) {
+        r3aLog("%s: no memory for a decoder", kWhoJPG);
+        return nullptr;
+    }
     JpegContext* context = owner.get();
     memset(context, 0, sizeof(*context));
     context->input = &input;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <new>
 
 #include "NPImageBytes.h"
 #include "NPPixelBuffer.h"
@@ -155,19 +155,27 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPNG::Decode(NPStream* stream, const 
     }
 
     std::unique_ptr<NPPixelBuffer> image;
-    std::vector<png_bytep> rows;
+    std::unique_ptr<png_bytep[]> rows;
     bool ok = ReadPngHeader(&context) && npimage::CheckSize(who, context.width, context.height);
     if (ok) {
         image = npimage::MakeBuffer(who, context.width, context.height, NPPixelFormat(context.format));
         ok = image != nullptr;
     }
     if (ok) {
-        rows.resize(context.height);
+        rows.reset(new (std::nothrow) png_bytep[context.height]);
+        if (!rows) {
+            image.reset();
+            snprintf(context.message, sizeof(context.message), "no memory for a %u x %u image", context.width,
+                     context.height);
+            ok = false;
+        }
+    }
+    if (ok) {
         const uint32_t stride = context.width * image->GetPixelSize();
         for (uint32_t y = 0; y < context.height; ++y) {
             rows[y] = image->GetData() + static_cast<size_t>(y) * stride;
         }
-        context.rows = rows.data();
+        context.rows = rows.get();
         ok = ReadPngRows(&context);
     }
     png_destroy_read_struct(&context.png, &context.info, nullptr);

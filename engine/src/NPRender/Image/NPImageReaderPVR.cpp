@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "NPImageBytes.h"
@@ -144,7 +145,12 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPVR::ReadFile(NPStream* stream) cons
             for (uint32_t i = 0; i < layout.levels; ++i) {
                 const uint32_t w = image->GetWidth(i);
                 const uint32_t h = image->GetHeight(i);
-                level.resize(NPPVRTCDecoder::LevelBytes(w, h, twoBit));
+                try {
+                    level.resize(NPPVRTCDecoder::LevelBytes(w, h, twoBit));
+                } catch (const std::bad_alloc&) {
+                    r3aLog("%s: no memory for PVRTC level %u", kWhoPVR, i);
+                    return nullptr;
+                }
                 if (!npimage::ReadExact(stream, level.data(), static_cast<uint32_t>(level.size())) ||
                     !NPPVRTCDecoder::DecodeLevel(level.data(), w, h, twoBit, opaque,
                                                  image->GetLevelData(i))) {

@@ -403,4 +403,48 @@ TEST_F(AnaSqlitePersistHandlerTest, ANewPathIsRefusedWithAnError) {
     EXPECT_EQ(stat((other.Path() + "/.analytics.db").c_str(), &info), 0);
 }
 
+// A store SQLite finds damaged is kept beside a new one (replacing an older damaged one) with one
+// log line, and the new one takes writes at once.
+TEST_F(AnaSqlitePersistHandlerTest, ADamagedStoreIsMovedAsideAndMadeAnew) {
+    for (const auto& c : testsupport::kFileDamages) {
+        SCOPED_TRACE(c.name);
+        // Enough rows for the file to span many pages, so half of it loses some.
+        Records records;
+        for (int i = 0; i < 200; ++i) {
+            records.push_back(MakeRecord(kTestType, std::string(200, static_cast<char>('a' + i % 26)), i));
+        }
+        ASSERT_TRUE(store->saveObjects(records, nullptr));
+        store.reset();
+        dir.Write(".analytics.db.damaged", "an older damaged store");
+        const std::string damaged = testsupport::DamageFile(File(), c.damage);
+        ASSERT_FALSE(damaged.empty());
+
+        testsupport::LogCapture log;
+        store = std::make_unique<AnaSqlitePersistHandler>(dir.Path());
+        ASSERT_TRUE(store->initDB(nullptr));
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(File() + " is damaged"), std::string::npos) << log.Lines()[0];
+        EXPECT_EQ(dir.Read(".analytics.db.damaged"), damaged);
+
+        auto record = MakeRecord(kTestType, "after", 9);
+        ASSERT_TRUE(store->saveObject(record, nullptr));
+        EXPECT_EQ(store->getObjectCount(nullptr), 1);
+        auto back = store->getObjectById(record->id(), nullptr);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(static_cast<TestRecord&>(*back).text, "after");
+    }
+}
+
+TEST_F(AnaSqlitePersistHandlerTest, ASoundStoreWithRowsIsOpenedAsItIs) {
+    StoreRecords(50);
+    store.reset();
+    testsupport::LogCapture log;
+    store = std::make_unique<AnaSqlitePersistHandler>(dir.Path());
+    ASSERT_TRUE(store->initDB(nullptr));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+    EXPECT_EQ(store->getObjectCount(nullptr), 50);
+    struct stat info {};
+    EXPECT_NE(stat((File() + ".damaged").c_str(), &info), 0);
+}
+
 } // namespace AnaSqlitePersistHandlerTestCases

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+/// Opening of the analytics clients' SQLite stores. A store is the user's unsent records, so it is
+/// only ever moved aside, never deleted, and only when SQLite itself says the file is damaged.
+namespace anastore {
+
+/// Suffix of a damaged store kept beside its replacement; a later damaged store replaces it.
+constexpr const char* kDamagedSuffix = ".damaged";
+
+/// Opens the store at path with the sqlite3_open_v2 flags. prepare runs before each open (it makes
+/// the file owner-only); false from it refuses the open. A file that is not a database or fails
+/// SQLite's quick check is renamed to path + kDamagedSuffix (its journals alongside it) with one
+/// log line naming who, and a new store is opened in its place. A store that is busy, locked or
+/// unreadable is left as it is. Null when no connection could be had.
+sqlite3* OpenChecked(const std::string& path, int flags, const std::function<bool()>& prepare,
+                     const char* who);
+
+} // namespace anastore
