@@ -30,7 +30,6 @@ constexpr float kMountsSteakFade = 5.0f;
 constexpr uint32_t kMountsSteakPoints = 30;
 constexpr float kMountsSteakHalfWidth = 15.0f;
 constexpr float kMountsSteakSegment = 10.0f;
-constexpr const char* kMountsSteakPath = "Texture/Mounts/";
 constexpr const char* kMountsSteakName = "Steak2";
 
 // The trail's texture id from the cache; -1 (drawn in plain colour) without a cache or a file.
@@ -41,7 +40,7 @@ uint32_t MountsSteakTexture() {
     const std::string name =
         NPConfig::mBinaryLoad ? NPFileNameHelper::SafeName(kMountsSteakName) + GameStrDef::TEXTURE_FILE_SUFFIX
                               : std::string(kMountsSteakName) + ".png";
-    return NP2DSTextureCache::sInstance->GetTextureID(kMountsSteakPath, name, true, false);
+    return NP2DSTextureCache::sInstance->GetTextureID(GameStrDef::RES_TEXTURE_MOUNTS, name, true, false);
 }
 
 float MountsFloatAt(const uint8_t* bytes) {

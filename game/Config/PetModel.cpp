@@ -8,6 +8,7 @@
 #include "ConfigAssistant.h"
 #include "ConfigCenter.h"
 #include "ConfigTable.h"
+#include "GameStrDef.h"
 #include "RecordStream.h"
 #include "ShopModel.h"
 #include "SormTableFormat.h"
@@ -219,7 +220,7 @@ std::string PetShopItemName(uint32_t itemId) {
 } // namespace
 
 PetModel::PetModel() {
-    Init(BINFILENAME_PET_INFO);
+    Init(GameStrDef::PET_INFO);
 }
 
 PetModel::~PetModel() = default;

@@ -47,7 +47,6 @@ struct ProduceData {
 // later replaces the record of its type.
 class PetModel : public SerializableObject {
 public:
-    static constexpr const char* BINFILENAME_PET_INFO = "PetInfo.bin";
     // The table's records are the configuration record's byte image, little-endian.
     static constexpr size_t kRecordSize = 1144;
     // Entries of each of the record's number lists.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "GameStrDef.h"
 #include "SerializableObject.h"
 
 namespace HalvornGame {
@@ -21,8 +22,7 @@ struct UpgradeParams {
 // them.
 class RoleUpdateParam : public SerializableObject {
 public:
-    static constexpr const char* BINFILENAME =
-        "PlayerUpgradeParams.bin"; // GameStrDef::BINFILENAME_PLAYER_UPGRADE_PARAMS
+    static constexpr const char* BINFILENAME = GameStrDef::BINFILENAME_PLAYER_UPGRADE_PARAMS;
 
     // Loads the table.
     RoleUpdateParam();

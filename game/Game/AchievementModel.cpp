@@ -1,5 +1,6 @@
 #include "AchievementModel.h"
 
+#include "GameStrDef.h"
 #include "SormBinLoader.h"
 #include "SormTableFormat.h"
 #include "TextFormat.h"
@@ -46,9 +47,9 @@ AchievementModel::AchievementModel() {
 
 void AchievementModel::Init() {
     SormBinLoader* loader = SormBinLoader::GetInstance();
-    const int32_t count = loader != nullptr
-                              ? loader->LoadFile(BINFILENAME_ACHIEVE_DESC, true, AchieveItemDesc::kRecordSize)
-                              : -1;
+    const int32_t count = loader != nullptr ? loader->LoadFile(GameStrDef::ACHIEVEMENT_DESC_INFO, true,
+                                                               AchieveItemDesc::kRecordSize)
+                                            : -1;
     for (int32_t i = 0; i < count; ++i) {
         const auto* row = static_cast<const uint8_t*>(loader->GetUnitByIndex(i));
         if (row == nullptr) {

@@ -49,7 +49,6 @@ using AchievementData = std::map<AchievementID, AchievementItem>;
 // pet lists of players whose card was opened.
 class AchievementModel {
 public:
-    static constexpr const char* BINFILENAME_ACHIEVE_DESC = "AchieveItemDesc.bin";
     // The kind whose level rises are announced after a run.
     static constexpr uint32_t kKindAnnounced = 1;
     // Formatted achievement texts are cut to this many bytes.

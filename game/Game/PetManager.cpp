@@ -4,6 +4,7 @@
 #include "ConfigCenter.h"
 #include "EntityManager.h"
 #include "GameData.h"
+#include "GameStrDef.h"
 #include "PetAIComp.h"
 #include "PetVisualComp.h"
 #include "ProfileManager.h"
@@ -44,9 +45,9 @@ bool PetManager::CreatePet(uint32_t petType, PetActionType action) {
     DestroyPet();
     const char* templateName = nullptr;
     if (action == PET_ACTION_CRAWL) {
-        templateName = kCrawlPetTemplate;
+        templateName = GameStrDef::CRAWL_PET;
     } else if (action == PET_ACTION_FLY) {
-        templateName = kFlyPetTemplate;
+        templateName = GameStrDef::FLY_PET;
     }
     if (templateName == nullptr || Zudad::EntityManager::self == nullptr) {
         return false;

@@ -18,8 +18,6 @@ namespace HalvornGame {
 // The pet is held by its entity id, so an entity the world has already torn down is never read.
 class PetManager : public Zudad::Singleton<PetManager> {
 public:
-    static constexpr const char* kCrawlPetTemplate = "CrawlPet";
-    static constexpr const char* kFlyPetTemplate = "FlyPet";
     // The pet types whose skills have a hint icon on the run display.
     static constexpr uint32_t kIconPetBurrower = 24;
     static constexpr uint32_t kIconPetGlimmer = 25;

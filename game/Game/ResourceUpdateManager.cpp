@@ -8,6 +8,7 @@
 #include "EntityEvent.h"
 #include "EntityManager.h"
 #include "GameConfig.h"
+#include "GameStrDef.h"
 #include "NPHostInfo.h"
 #include "PlayAudioMgr.h"
 #include "PopupGUI.h"
@@ -28,7 +29,7 @@ using client_update_protocpl_old::UpdateInfo;
 
 namespace {
 
-constexpr const char* kEntityTemplate = "Update";
+constexpr const char* kEntityTemplate = GameStrDef::UPDATE_UI;
 
 // The bundle's version: on this platform the build's version text.
 std::string BundleVersion() {

@@ -71,6 +71,10 @@ public:
     static void ShowActorLayer(NP2DSActorRef* actor, const std::string& name, bool show);
     // Makes anim the control's only fire animation; the control takes it over.
     static void SetGUICtrlShowAnim(NPGUIControl* control, NPGUIActorRef* anim);
+    // The camera flash of the photo pages (settlement, daily report, share), under
+    // GameStrDef::LEVEL_ACTOR_FILEPATH.
+    static constexpr const char* kCameraFlashFile = "Ui_Camera.npAction";
+    static constexpr const char* kCameraFlashActor = "CameraFlash";
     // Gives a control that has no fire animation of its own the named animation, played once on
     // every show (a camera flash); nothing when the control has one or the animation is missing.
     static void GiveOneShotShowAnim(NPGUIControl* control, const std::string& path, const std::string& file,

@@ -197,7 +197,7 @@ void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
     ActorAssistant::GiveOneShotShowAnim(mCameraTakeLabel, GameStrDef::LEVEL_ACTOR_FILEPATH,
-                                        GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR);
+                                        ActorAssistant::kCameraFlashFile, ActorAssistant::kCameraFlashActor);
 }
 
 void ProfileGUIImpl::MeasureFirePoints() {
@@ -266,15 +266,17 @@ void ProfileGUIImpl::SetActors() {
     const GameData& data = ProfileManager::self->GetGameData();
     const RoleData role = data.GetGameRoleData();
     const std::string roleName = SettleResName(PlayerManager::GetRoleTypeResName(role.type), 64);
-    SettlePlayActor(mRoleAnimCtrl, GameStrDef::RES_ACTION_PLAYER_UI_PATH, "UI_" + roleName + ".npAction",
-                    "UI_" + roleName, kSettleRoleScale, true);
+    SettlePlayActor(mRoleAnimCtrl, GameStrDef::RES_ACTION_PLAYER_UI_PATH,
+                    GameStrDef::RES_UI_PREFIX + roleName + GameStrDef::RES_ACTION_SUFFIX,
+                    GameStrDef::RES_UI_PREFIX + roleName, kSettleRoleScale, true);
 
     SettleSetVisible(mMountPic, false);
     const MountsData mount = data.GetGameMountData();
     if (mount.type != 0) {
         const std::string mountName = SettleResName(PlayerManager::GetMountTypeResName(mount.type), 64);
-        SettlePlayActor(mMountPic, GameStrDef::RES_ACTION_MOUNTS_UI_PATH, "UI_" + mountName + ".npAction",
-                        "UI_" + mountName, kSettleMountScale, true);
+        SettlePlayActor(mMountPic, GameStrDef::RES_ACTION_MOUNTS_UI_PATH,
+                        GameStrDef::RES_UI_PREFIX + mountName + GameStrDef::RES_ACTION_SUFFIX,
+                        GameStrDef::RES_UI_PREFIX + mountName, kSettleMountScale, true);
     }
 
     SettleSetVisible(mPetAnimCtrl, false);

@@ -15,6 +15,7 @@
 #include "Game.h"
 #include "GameConfig.h"
 #include "GameData.h"
+#include "GameStrDef.h"
 #include "LocalSaveHelper.h"
 #include "NPConfig.h"
 #include "NPGUIActorRef.h"
@@ -121,7 +122,7 @@ void SceneMenuGUIImpl::CreateItemButtons() {
         }
         if (!mItemAnimNames[i].empty()) {
             NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(
-                kItemActionPath, kItemActionFile, mItemAnimNames[i], NPGUIEventType::Show, true);
+                GameStrDef::UI_ACTION_PATH, kItemActionFile, mItemAnimNames[i], NPGUIEventType::Show, true);
             anim->SetLocalScale(NPVector3(ratio, ratio, 1.0f));
             ActorAssistant::SetGUICtrlShowAnim(button, anim);
         }
@@ -722,7 +723,8 @@ void SceneMenuGUIImpl::ShowLVAdditionHint() {
     SceneMenuSetText(mLevelCoinLabel,
                      SceneMenuPercent(players != nullptr ? players->GetGoldAddition() : 0.0f));
     SceneMenuSetText(mPlayerLevelLabel,
-                     "Lv." + std::to_string(data != nullptr ? data->GetGameRoleData().level : 1));
+                     GameStrDef::UI_LV_STR +
+                         std::to_string(data != nullptr ? data->GetGameRoleData().level : 1));
     mLevelInfoTimer = kLevelInfoSeconds;
     if (mLevelInformationPanel != nullptr && !mLevelInformationPanel->GetVisible()) {
         PlayShowAnim(mLevelInformationPanel);
@@ -869,8 +871,9 @@ void SceneMenuGUIImpl::ShowThiefWarning() {
         return;
     }
     mPicBonusbox->Hide(false);
-    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef("Action/Effect/", "Game_Effect.npAction",
-                                                            "boxeffect", NPGUIEventType::Show, true);
+    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(GameStrDef::RES_EFFECT_ACTOR_PARHSTR,
+                                                            GameStrDef::RES_EFFECT_ACTOR_FILESTR, "boxeffect",
+                                                            NPGUIEventType::Show, true);
     if (anim->GetActor() == nullptr) {
         // Without its animation the box has nothing to wait for: the thief comes at once.
         delete anim;

@@ -33,7 +33,6 @@ public:
     static constexpr int kItemRelay = 2;
     static constexpr int kItemFinalFlight = 3;
     static constexpr const char* kItemTemplate = "IngameItemUse";
-    static constexpr const char* kItemActionPath = "Action/UI/";
     static constexpr const char* kItemActionFile = "Action_UI_Ingame.npAction";
     // The item buttons' row, as a fraction of the screen height.
     static constexpr float kItemButtonY = 0.26875f;

@@ -15,23 +15,23 @@ struct LayerEntry {
 
 // The three monster layers spawn the same kind and differ only in the monster type they set.
 constexpr LayerEntry kLayers[] = {
-    {"Ground", ET_GROUND},
-    {"Cloud", ET_CLOUD},
-    {"Monster", ET_MONSTER},
-    {"LargeMonster", ET_MONSTER},
-    {"FloatMonster", ET_MONSTER},
-    {"Star", ET_STAR},
-    {"IceAwl", ET_ICEAWL},
-    {"Props", ET_PROPS},
-    {"Aerolite", ET_AEROLITE},
-    {"Stratagem", ET_STRATAGEM},
-    {"Glue", ET_GLUE},
-    {"Box", ET_BOX},
-    {"Pipeline", ET_PIPELINE},
-    {"Billboard", ET_BILLBOARD},
-    {"Tutorial", ET_TUTORIAL},
-    {"TutorialEnd", ET_TUTORIALEND},
-    {"MoveMonster", ET_MOVEMONSTER},
+    {GameStrDef::GROUND, ET_GROUND},
+    {GameStrDef::CLOUD, ET_CLOUD},
+    {GameStrDef::MONSTER, ET_MONSTER},
+    {GameStrDef::LARGEMONSTER, ET_MONSTER},
+    {GameStrDef::FLOATMONSTER, ET_MONSTER},
+    {GameStrDef::STAR, ET_STAR},
+    {GameStrDef::ICEAWL, ET_ICEAWL},
+    {GameStrDef::PROPS, ET_PROPS},
+    {GameStrDef::AEROLITE, ET_AEROLITE},
+    {GameStrDef::STRATAGEM, ET_STRATAGEM},
+    {GameStrDef::GLUE, ET_GLUE},
+    {GameStrDef::BOX, ET_BOX},
+    {GameStrDef::PIPELINE, ET_PIPELINE},
+    {GameStrDef::BILLBOARD, ET_BILLBOARD},
+    {GameStrDef::TUTORIAL, ET_TUTORIAL},
+    {GameStrDef::TUTORIAL_END, ET_TUTORIALEND},
+    {GameStrDef::MOVEMONSTER, ET_MOVEMONSTER},
 };
 
 // Indexed by EntityType.
@@ -39,7 +39,7 @@ constexpr const char* kTemplates[] = {
     GameStrDef::STR_EMPTY,    GameStrDef::GROUND,      GameStrDef::CLOUD,       GameStrDef::MONSTER,
     GameStrDef::STAR,         GameStrDef::ICEAWL,      GameStrDef::CLOUDLADDER, GameStrDef::PROPS,
     GameStrDef::FLYSTAR,      GameStrDef::AEROLITE,    GameStrDef::STRATAGEM,   GameStrDef::GLUE,
-    GameStrDef::BOX,          GameStrDef::PIPELINE,    GameStrDef::BILLBOARD,   "Tutorial",
+    GameStrDef::BOX,          GameStrDef::PIPELINE,    GameStrDef::BILLBOARD,   GameStrDef::TUTORIAL,
     GameStrDef::TUTORIAL_END, GameStrDef::MOVEMONSTER,
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../Config/tests/GameTables.h"
+#include "GameStrDef.h"
 
 namespace AchievementModelTestCases {
 
@@ -73,7 +74,7 @@ TEST(AchieveItemDescTest, ARecordDecodesFieldByField) {
 class AchievementModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tables.Write(AchievementModel::BINFILENAME_ACHIEVE_DESC,
+        tables.Write(HalvornGame::GameStrDef::ACHIEVEMENT_DESC_INFO,
                      gametables::Table({AchieveRecord(3, {0, 5, 50, 500, 5000}, "Coins", "%d coins",
                                                       "Collect %d coins", "Next medal at %d", "coin"),
                                         AchieveRecord(3, {0, 1, 2, 3, 4}, "Second", "", "", "", ""),

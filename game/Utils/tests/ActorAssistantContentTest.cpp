@@ -90,10 +90,9 @@ protected:
 
 TEST_F(ActorAssistantContentTest, EveryAchievementIconOfTheTableHasAMedalFrameLockedOneIncluded) {
     std::vector<HalvornGame::AchieveItemDesc> descs;
-    HalvornGame::ConfigTable::ForEachRecord(HalvornGame::AchievementModel::BINFILENAME_ACHIEVE_DESC,
-                                            HalvornGame::AchieveItemDesc::kRecordSize, [&](const uint8_t* row) {
-                                                descs.push_back(HalvornGame::AchieveItemDesc::Decode(row));
-                                            });
+    HalvornGame::ConfigTable::ForEachRecord(
+        GameStrDef::ACHIEVEMENT_DESC_INFO, HalvornGame::AchieveItemDesc::kRecordSize,
+        [&](const uint8_t* row) { descs.push_back(HalvornGame::AchieveItemDesc::Decode(row)); });
     ASSERT_FALSE(descs.empty());
     for (const HalvornGame::AchieveItemDesc& desc : descs) {
         for (int32_t level = 0; level <= HalvornGame::AchieveItemDesc::kMaxLevel; ++level) {
@@ -273,8 +272,9 @@ TEST_F(ActorAssistantContentTest, EachGradeStampPlaysOnceAndRestsOnItsGradesFram
 // The settlement page opens its share layout when the flash fires, so the flash must carry an
 // event and end by itself.
 TEST_F(ActorAssistantContentTest, TheCameraFlashFiresOnceAndEnds) {
-    std::unique_ptr<NP2DSActorRef> flash(ActorAssistant::CreateActorRef(
-        GameStrDef::LEVEL_ACTOR_FILEPATH, GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR));
+    std::unique_ptr<NP2DSActorRef> flash(ActorAssistant::CreateActorRef(GameStrDef::LEVEL_ACTOR_FILEPATH,
+                                                                        ActorAssistant::kCameraFlashFile,
+                                                                        ActorAssistant::kCameraFlashActor));
     NP2DSActor* actor = flash->GetActor();
     ASSERT_NE(actor, nullptr);
     EXPECT_FALSE(actor->GetLoop());
@@ -320,7 +320,7 @@ TEST_F(ActorAssistantContentTest, EveryFrameOfTheSettlementAndRankChangeLayoutsE
 // The actors the two pages play over their controls: the grade stamps, the camera flash.
 TEST_F(ActorAssistantContentTest, EveryActorTheSettlementPagePlaysExists) {
     std::vector<std::pair<std::string, std::string>> actors = {
-        {GameStrDef::CAMERA_FLASH_ACTOR_FILENAME, GameStrDef::CAMERA_FLASH_ACTOR}};
+        {ActorAssistant::kCameraFlashFile, ActorAssistant::kCameraFlashActor}};
     for (const char* grade : kContentGrades) {
         actors.emplace_back(GameStrDef::LEVEL_ACTOR_FILENAME, grade);
     }

@@ -5,6 +5,7 @@
 #include "EntityManager.h"
 #include "Event.h"
 #include "GameData.h"
+#include "GameStrDef.h"
 #include "NPCSSocketService.h"
 #include "ProfileManager.h"
 #include "r3aLog.h"
@@ -73,19 +74,19 @@ void MainSceneGUIMgrAIComp::CreatePageEntity(int32_t type, const char* templateN
 }
 
 void MainSceneGUIMgrAIComp::InitEntities() {
-    CreatePageEntity(MAIN_SCENE_GUI_SCENE_MENU, "SceneMenu");
+    CreatePageEntity(MAIN_SCENE_GUI_SCENE_MENU, GameStrDef::SCENE_MENU);
     if (IsTutorialRun()) {
-        CreatePageEntity(MAIN_SCENE_GUI_TUTORIAL, "TutorialUI");
+        CreatePageEntity(MAIN_SCENE_GUI_TUTORIAL, GameStrDef::TUTORIAL_UI);
         return;
     }
-    CreatePageEntity(MAIN_SCENE_GUI_RANK_CHANGE, "RankChangeUI");
-    CreatePageEntity(MAIN_SCENE_GUI_PROFILE, "Profile");
-    CreatePageEntity(MAIN_SCENE_GUI_CONTROLLER, "MainSceneControler");
+    CreatePageEntity(MAIN_SCENE_GUI_RANK_CHANGE, GameStrDef::RANK_CHANGE_UI);
+    CreatePageEntity(MAIN_SCENE_GUI_PROFILE, GameStrDef::PROFILE_UI);
+    CreatePageEntity(MAIN_SCENE_GUI_CONTROLLER, GameStrDef::CONTROLLER_UI);
     if (IsMatchUnderWay()) {
-        CreatePageEntity(MAIN_SCENE_GUI_PVP_WAITING, "PvpWaiting");
-        CreatePageEntity(MAIN_SCENE_GUI_PVP_RESULT, "PvpResult");
+        CreatePageEntity(MAIN_SCENE_GUI_PVP_WAITING, GameStrDef::PVP_WAITING);
+        CreatePageEntity(MAIN_SCENE_GUI_PVP_RESULT, GameStrDef::PVP_RESULT);
     }
-    CreatePageEntity(MAIN_SCENE_GUI_SHARE, "Share");
+    CreatePageEntity(MAIN_SCENE_GUI_SHARE, GameStrDef::SHARE);
 }
 
 Zudad::Entity* MainSceneGUIMgrAIComp::GetSceneGUI(int32_t type) const {

@@ -22,6 +22,7 @@
 #include "FlyStarAIComp.h"
 #include "GameConfig.h"
 #include "GameData.h"
+#include "GameStrDef.h"
 #include "GroundVisualComp.h"
 #include "MonsterAIComp.h"
 #include "MonsterVisualComp.h"
@@ -803,11 +804,11 @@ void SceneSpawnAIComp::InitEntity(const SceneBlockNode& node, EntityType type, S
         case ET_MONSTER:
         case ET_MOVEMONSTER: {
             int32_t monsterType = 0;
-            if (layerName == "LargeMonster") {
+            if (layerName == GameStrDef::LARGEMONSTER) {
                 monsterType = 1;
-            } else if (layerName == "FloatMonster") {
+            } else if (layerName == GameStrDef::FLOATMONSTER) {
                 monsterType = 2;
-            } else if (layerName == "MoveMonster") {
+            } else if (layerName == GameStrDef::MOVEMONSTER) {
                 monsterType = 3;
                 const SceneParamNode* speed = FindParam(node, "Speed");
                 auto* mover = Part<MoveMonsterAIComp>(entity, Zudad::kFamilyAI);

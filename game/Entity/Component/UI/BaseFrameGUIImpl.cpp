@@ -328,9 +328,9 @@ void BaseFrameGUIImpl::ShowBGPAnim() {
     const PlayerData* player = Player();
     const uint32_t background = player != nullptr ? player->GetCurrentBGP() : 0;
     if (background == kTopBarBgpSnow) {
-        SpawnParticle(kSnowParticle);
+        SpawnParticle(GameStrDef::BGP1_PARTICLE_PATH);
     } else if (background == kTopBarBgpFallingStar) {
-        SpawnParticle(kFallingStarParticle);
+        SpawnParticle(GameStrDef::BGP2_PARTICLE_PATH);
     }
 }
 

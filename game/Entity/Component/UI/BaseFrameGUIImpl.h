@@ -70,9 +70,6 @@ public:
     // The stage on show, -1 when none.
     int32_t GetShownStage() const;
 
-    static constexpr const char* kSnowParticle = "Particle/snow.particle";
-    static constexpr const char* kFallingStarParticle = "Particle/fallingstar.particle";
-
 private:
     static PlayerData* Player();
     static uint32_t SwingCount();

@@ -126,8 +126,7 @@ std::string DailyReportGUIImpl::DateText(std::time_t when) {
 void DailyReportGUIImpl::OnShow(NPGUIEventArgs& args) {
     ::DailyReportGUIDesign::OnShow(args);
     ActorAssistant::GiveOneShotShowAnim(mTargets.cameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
-                                        GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
-                                        GameStrDef::CAMERA_FLASH_ACTOR);
+                                        ActorAssistant::kCameraFlashFile, ActorAssistant::kCameraFlashActor);
     mElements = ProfileManager::self != nullptr
                     ? ProfileManager::self->GetPlayerData().GetReportInfo().elements
                     : std::vector<ReportElement>();

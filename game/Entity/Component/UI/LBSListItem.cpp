@@ -21,6 +21,8 @@ namespace {
 
 // Places 1 to 3 show a medal with their number.
 constexpr int32_t kNearbyMedalPlaces = 3;
+// The text key of the unit after a nearby player's distance ("m away").
+constexpr const char* kDistanceUnitKey = "TEXT_Distance_Range";
 constexpr uint32_t kNearbyRowOther = 0;
 constexpr uint32_t kNearbyRowOwn = 1;
 
@@ -166,7 +168,7 @@ void LBSListItem::UpdateDisplay(int32_t index, const RankData& entry, int32_t ra
         const RankData* self = profile != nullptr ? profile->GetLBSModel().GetLBSRankInfoData(own) : nullptr;
         if (self != nullptr) {
             NearbyRowText(mDistance, std::to_string(ShownDistance(DistanceBetween(*self, entry))) +
-                                         StrUtils::GetLocalizetionString(GameStrDef::STR_DISTANCE_RANGE));
+                                         StrUtils::GetLocalizetionString(kDistanceUnitKey));
             NearbyRowVisible(mDistance, true);
         } else {
             NearbyRowVisible(mDistance, false);

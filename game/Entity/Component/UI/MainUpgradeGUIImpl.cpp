@@ -4,6 +4,7 @@
 
 #include "ConfigCenter.h"
 #include "FigureActors.h"
+#include "GameStrDef.h"
 #include "GameUtils.h"
 #include "LocalSaveHelper.h"
 #include "MountsModel.h"
@@ -140,7 +141,7 @@ void MainUpgradeGUIImpl::RefreshCurInfo() {
         }
         maxLevel = roles->MaxLevel(mCurType);
     }
-    UpgradeText(mLabLevel, "Lv." + std::to_string(level));
+    UpgradeText(mLabLevel, GameStrDef::UI_LV_STR + std::to_string(level));
     const std::string seconds = StrUtils::GetLocalizetionString("TEXT_Info_Second");
     for (int32_t i = 0; i < kParamCount; ++i) {
         const float value = cur.params[i];

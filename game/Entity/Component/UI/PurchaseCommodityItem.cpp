@@ -75,8 +75,8 @@ void CommodityShowAnim(NPGUIControl* control, const char* actorName) {
     if (control == nullptr) {
         return;
     }
-    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef("Action/UI/", "UI_Gameout.npAction", actorName,
-                                                            NPGUIEventType::Show, true);
+    NPGUIActorRef* anim = ActorAssistant::CreateGUIActorRef(GameStrDef::UI_ACTION_PATH, "UI_Gameout.npAction",
+                                                            actorName, NPGUIEventType::Show, true);
     if (anim == nullptr) {
         return;
     }
@@ -202,7 +202,7 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
         // The prop's own icon; an id the icon sprite lacks keeps the picture the row had.
         const std::unique_ptr<NPGUIFrameRef> icon(ActorAssistant::CreateGUIFrameRef(
             GameStrDef::RES_UI_SPRITE_PARHSTR, GameStrDef::RES_UI_SPRITE_ICON_FILESTR,
-            "UI_" + std::to_string(itemId)));
+            GameStrDef::RES_UI_PREFIX + std::to_string(itemId)));
         if (icon != nullptr && icon->GetFrame() != nullptr) {
             mPicTool->SetBackFrame(*icon);
         }

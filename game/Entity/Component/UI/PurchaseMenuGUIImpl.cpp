@@ -12,6 +12,7 @@
 #include "EntityEvent.h"
 #include "GUIUtils.h"
 #include "Game.h"
+#include "GameStrDef.h"
 #include "GuideGUIDesign.h"
 #include "GuideGUIImpl.h"
 #include "LocalSaveHelper.h"
@@ -534,7 +535,7 @@ void PurchaseMenuGUIImpl::RefreshPlayerInfo(bool /*animate*/) {
     const UpgradeFigures min = minInfo != nullptr ? UpgradeFigures::Of(*minInfo) : cur;
     const UpgradeFigures max = maxInfo != nullptr ? UpgradeFigures::Of(*maxInfo) : cur;
     if (mLabRoleLV != nullptr) {
-        mLabRoleLV->SetTextA("Lv." + std::to_string(role.level));
+        mLabRoleLV->SetTextA(GameStrDef::UI_LV_STR + std::to_string(role.level));
     }
     ShowFigureRows(mLabParams, mBars, cur, min, max);
     if (cur.level < roles->MaxLevel(role.type)) {
@@ -603,7 +604,7 @@ void PurchaseMenuGUIImpl::RefreshMountInfo() {
         mLabMountName->SetTextA(desc->name);
     }
     if (mLabMountLV != nullptr) {
-        mLabMountLV->SetTextA("Lv." + std::to_string(mount.level));
+        mLabMountLV->SetTextA(GameStrDef::UI_LV_STR + std::to_string(mount.level));
     }
     ShowFigureRows(mLabMParams, mMBars, cur, min, max);
     const auto setIfChanged = [](NPGUILabel* label, const std::string& text) {

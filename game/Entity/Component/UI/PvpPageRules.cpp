@@ -4,6 +4,7 @@
 
 #include "ChanllengeData.h"
 #include "ConfigCenter.h"
+#include "GameStrDef.h"
 #include "HostNumbers.h"
 #include "PVPItemData.h"
 #include "TextModel.h"
@@ -66,7 +67,7 @@ std::string GetMountNameByType(uint32_t mount) {
         case 8:
             return "Ui_Mounts3";
         default:
-            return mount >= 1 && mount <= 8 ? "Ui_Mounts" : "";
+            return mount >= 1 && mount <= 8 ? GameStrDef::RES_SPRITE_MOUNTS_UI_FILE : "";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
 #include "GameConfig.h"
+#include "GameStrDef.h"
 #include "GameUtils.h"
 #include "LoadingNet.h"
 #include "LocalSaveHelper.h"
@@ -32,8 +33,6 @@
 namespace HalvornGame {
 
 namespace {
-
-constexpr const char* kUnitLevelText = "Lv.";
 
 PlayerData* SelectionPlayer() {
     return ProfileManager::self != nullptr ? &ProfileManager::self->GetPlayerData() : nullptr;
@@ -365,7 +364,7 @@ void SelectionListPage::UpdateDisplay(NPGUIListBoxAdvItem* entry, uint32_t type)
 
     const uint32_t maxLevel = MaxLevelOf(type);
     if (owned) {
-        TextPart(entry, "LB_LV", kUnitLevelText + std::to_string(record.level));
+        TextPart(entry, "LB_LV", GameStrDef::UI_LV_STR + std::to_string(record.level));
         if (auto* bar = NPDynamicCast<NPGUIProgressBar>(Part(entry, mKind.levelBarName))) {
             bar->SetProgress(CollectionRules::LevelBarFill(record.level, maxLevel));
             bar->SetVisible(true);

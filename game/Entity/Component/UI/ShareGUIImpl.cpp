@@ -47,8 +47,7 @@ void ShareGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     ::ShareGUIDesign::OnLoadChildren(args);
     // The flash is the camera's own animation when the layout gives it none.
     ActorAssistant::GiveOneShotShowAnim(mTargets.cameraTake, GameStrDef::LEVEL_ACTOR_FILEPATH,
-                                        GameStrDef::CAMERA_FLASH_ACTOR_FILENAME,
-                                        GameStrDef::CAMERA_FLASH_ACTOR);
+                                        ActorAssistant::kCameraFlashFile, ActorAssistant::kCameraFlashActor);
 }
 
 bool ShareGUIImpl::CallerGone() const {

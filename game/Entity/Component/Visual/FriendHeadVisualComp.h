@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "GameStrDef.h"
 #include "NuboVisualComponent.h"
 #include "Vec2D.h"
 
@@ -19,7 +20,7 @@ class FriendHeadVisualComp : public NuboVisualComponent {
 public:
     static const Zudad::RTTI TYPE;
     static constexpr const char* kSignActor = "SuprassFriend2";
-    static constexpr const char* kDefaultIcon = "Icon/DefaultIcon.png";
+    static constexpr const char* kDefaultIcon = GameStrDef::UI_DEFAULT_HEAD_PATH;
     // The marker's sub-layer of the camera layer.
     static constexpr int32_t kSubLayer = 2;
 

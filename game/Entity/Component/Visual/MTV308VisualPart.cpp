@@ -15,7 +15,8 @@ const char* const MTV308VisualPart::MTV308_BONUS_EFFECT_STR = "BE";
 void MTV308VisualPart::InitVisualRes() {
     MountsVisualPart::InitVisualRes();
     if (HasVisualEffect()) {
-        mFireActor = CreateMountActor(kMTV308ActorPath, MTV308_ACTOR_FILESTR, kMTV308FireActor);
+        mFireActor =
+            CreateMountActor(GameStrDef::RES_MOUNTS_ACTOR_PARHSTR, MTV308_ACTOR_FILESTR, kMTV308FireActor);
     }
     // Content without the effect simply plays no announcement.
     mMotoActor = CreateMountActor(GameStrDef::RES_EFFECT_ACTOR_PARHSTR, GameStrDef::RES_EFFECT_ACTOR_FILESTR,

@@ -10,7 +10,6 @@ class MTV308VisualPart : public MountsVisualPart {
 public:
     static const char* const MTV308_ACTOR_FILESTR;
     static const char* const MTV308_BONUS_EFFECT_STR;
-    static constexpr const char* kMTV308ActorPath = "Action/Mounts/";
     static constexpr const char* kMTV308FireActor = "fire";
     static constexpr const char* kMTV308MotoActor = "moto";
     static constexpr int32_t kEventSkill = 437;

@@ -4,6 +4,7 @@
 
 #include "ActorAssistant.h"
 #include "ConfigCenter.h"
+#include "GameStrDef.h"
 #include "NP2DSActorRef.h"
 #include "NPVector3.h"
 #include "PetModel.h"
@@ -44,7 +45,7 @@ void PetVisualComp::Init(uint32_t petType) {
     if (resName.empty()) {
         return;
     }
-    mSpriteFileID = SceneObjectParts::ActorFile(mResPath, resName + ".npAction");
+    mSpriteFileID = SceneObjectParts::ActorFile(mResPath, resName + GameStrDef::RES_ACTION_SUFFIX);
     mPetActor = SceneObjectParts::AddChildActor(mNode, mSpriteFileID, resName, true);
     if (mPetActor == nullptr) {
         return;

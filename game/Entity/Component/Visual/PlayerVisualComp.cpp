@@ -44,7 +44,6 @@ constexpr int32_t kEventReviveOutlineOff = 129;
 constexpr int32_t kEventRelayOutlineOff = 130;
 constexpr int32_t kEventOutlineOff = 369;
 
-constexpr const char* kTexturePathEffect = "Texture/effect/";
 constexpr float kStreakFade = 2.0f;
 constexpr uint32_t kStreakCapacity = 30;
 constexpr float kStreakHalfWidth = 40.0f;
@@ -156,7 +155,8 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
         const std::string name = NPConfig::mBinaryLoad ? NPFileNameHelper::SafeName(GameStrDef::EFFECT_ROLE_STEAK_FILENAME) +
                                                              GameStrDef::TEXTURE_FILE_SUFFIX
                                                        : std::string(GameStrDef::EFFECT_ROLE_STEAK_FILENAME) + ".png";
-        texture = static_cast<int32_t>(NP2DSTextureCache::sInstance->GetTextureID(kTexturePathEffect, name, true, false));
+        texture = static_cast<int32_t>(
+            NP2DSTextureCache::sInstance->GetTextureID(GameStrDef::RES_UI_EFFECT_TEXTURE, name, true, false));
     }
     mStreak = new MotionStreak(kStreakFade, kStreakCapacity, kStreakHalfWidth, kStreakSegment);
     mStreak->mTextureID = texture;
@@ -184,7 +184,7 @@ void PlayerVisualComp::InitVisualRes(const RoleType& role, const MountsType& mou
     }
 
     // 4. One actor per action.
-    name += ".npAction";
+    name += GameStrDef::RES_ACTION_SUFFIX;
     for (int32_t action = PLAY_ACTION_NORMAL; action < PLAY_ACTION_COUNT; ++action) {
         NP2DSActorRef* actor =
             ActorAssistant::CreateActorRef(GameStrDef::RES_ACTION_PLAYER_PATH, name, kPlayActionActorNames[action]);
