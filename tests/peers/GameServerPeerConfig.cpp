@@ -47,13 +47,6 @@ std::string PetNameKey(uint32_t petType) {
     return "Pet_Name_" + std::to_string(petType);
 }
 
-PeerLevelEffect Level(uint32_t type, uint32_t level) {
-    PeerLevelEffect effect;
-    effect.values = {type, level, 500 * level, level, 2 * level, 0, 0, 0, 0, 0};
-    effect.text = "Level " + std::to_string(level);
-    return effect;
-}
-
 // The record's first field is the key the client keeps it under: the pet type that the owned pets'
 // piles name.
 PeerPetConfig Pet(uint32_t petType, const std::string& name, uint32_t value1) {
@@ -363,9 +356,13 @@ PeerConfigSet GameServerPeerConfig::DemoSet() {
     for (uint32_t i = 0; i < 3; ++i) {
         set.shopItems.push_back(ShopItem(i));
     }
-    set.roleLevels = {Level(1, 1), Level(1, 2), Level(1, 3), Level(2, 1), Level(2, 2)};
+    // Level records as the client keeps them: the level, then f32 patterns (whole numbers here
+    // would read as tiny denormals), then the carried value.
+    for (uint32_t level = 1; level <= 5; ++level) {
+        set.roleLevels.push_back(CatalogueRoleLevel(level));
+    }
     set.pets = {Pet(1, "Pup", 1), Pet(2, "Kit", 2)};
-    set.mountLevels = {Level(1, 1), Level(1, 2)};
+    set.mountLevels = {CatalogueMountLevel(1), CatalogueMountLevel(2)};
     set.loginRewards = {Reward(1, "1,0,100"), Reward(2, "3,3001;3002,1;2")};
     set.roleInfos = {{{1, 1}}, {{2, 1}}, {{3, 0}}};
     set.mountInfos = {{{1, 1}}, {{2, 0}}};

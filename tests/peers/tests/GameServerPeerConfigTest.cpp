@@ -4,12 +4,15 @@
 
 #include "GameServerPeerConfig.h"
 #include "GameServerPeerCodec.h"
+#include "GameServerPeerShop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -23,7 +26,9 @@ namespace {
 using testpeers::Bytes;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerConfig;
+using testpeers::GameServerPeerShop;
 using testpeers::PeerConfigFault;
+using testpeers::PeerLevelEffect;
 
 Bytes H(const std::string& hex) {
     return GameServerPeerCodec::FromHex(hex);
@@ -122,23 +127,34 @@ TEST(GameServerPeerConfigTest, DemoPagesMatchTheirHandWrittenBytes) {
          "00000000 00000000 "
          "00000003" +
              Md5("3031")},
-        {"2: five role levels, roles 1 and 2", Request(2, 0, 80),
+        // A level record: the level, magnet, ladder, third, invincible and fly times, score and coin
+        // additions and the eighth value as f32 patterns (5.0 is 40A00000, 0.01 is 3C23D70A), then
+        // the carried level, then its text.
+        {"2: five role levels", Request(2, 0, 80),
          "00000000 00000001 00000002 00000005"
-         "00000001 00000001 000001F4 00000001 00000002" +
-             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
-             "00000008 4C6576656C203200" + "00000001 00000003 000005DC 00000003 00000006" + Z(5) +
-             "00000008 4C6576656C203300" + "00000002 00000001 000001F4 00000001 00000002" + Z(5) +
-             "00000008 4C6576656C203100" + "00000002 00000002 000003E8 00000002 00000004" + Z(5) +
-             "00000008 4C6576656C203200" + Md5("3032")},
+         "00000001 40A00000 40A00000 00000000 40A00000 3F800000 00000000 00000000 00000000 00000001 "
+         "00000008 4C6576656C203100 "
+         "00000002 40A66666 40A66666 3C23D70A 40A66666 3F866666 3C23D70A 3C23D70A 00000000 00000002 "
+         "00000008 4C6576656C203200 "
+         "00000003 40ACCCCD 40ACCCCD 3CA3D70A 40ACCCCD 3F8CCCCD 3CA3D70A 3CA3D70A 00000000 00000003 "
+         "00000008 4C6576656C203300 "
+         "00000004 40B33333 40B33333 3CF5C28F 40B33333 3F933333 3CF5C28F 3CF5C28F 00000000 00000004 "
+         "00000008 4C6576656C203400 "
+         "00000005 40B9999A 40B9999A 3D23D70A 40B9999A 3F99999A 3D23D70A 3D23D70A 00000000 00000005 "
+         "00000008 4C6576656C203500 " +
+             Md5("3032")},
         {"3: pets of types 1 and 2", Request(3, 0, 20),
          "00000000 00000001 00000003 00000002" +
              pet("00000001", "507570", "00000001", "0000000B 5065745F4E616D655F31") +
              pet("00000002", "4B6974", "00000002", "0000000B 5065745F4E616D655F32") + Md5("3033")},
+        // The mount's additions: 0.2, 0.1, 0.01, 0.2, 0.3, 0.01, 0.01 and 0 times the level.
         {"4: two mount levels", Request(4, 0, 80),
          "00000000 00000001 00000004 00000002"
-         "00000001 00000001 000001F4 00000001 00000002" +
-             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
-             "00000008 4C6576656C203200" + Md5("3034")},
+         "00000001 3E4CCCCD 3DCCCCCD 3C23D70A 3E4CCCCD 3E99999A 3C23D70A 3C23D70A 00000000 00000001 "
+         "00000008 4C6576656C203100 "
+         "00000002 3ECCCCCD 3E4CCCCD 3CA3D70A 3ECCCCCD 3F19999A 3CA3D70A 3CA3D70A 00000000 00000002 "
+         "00000008 4C6576656C203200 " +
+             Md5("3034")},
         {"5: two days of login rewards", Request(5, 0, 20),
          "00000000 00000001 00000005 00000002"
          "00000001 00000001 00000000 0000000A 5765656B5F4461793100 00000064" +
@@ -196,7 +212,8 @@ TEST(GameServerPeerConfigTest, RecordsCarryTheFieldsOfTheHeadVersion) {
          "00000000" +
              Md5("3031")},
         {"one role level at 9: without its text", 9, Request(2, 0, 1),
-         "00000000 00000000 00000002 00000001 00000001 00000001 000001F4 00000001 00000002" + Z(5) +
+         "00000000 00000000 00000002 00000001 "
+         "00000001 40A00000 40A00000 00000000 40A00000 3F800000 00000000 00000000 00000000 00000001" +
              Md5("3032")},
         {"one login reward at 13: value1 and value2", 13, Request(5, 0, 1),
          "00000000 00000000 00000005 00000001 00000001 00000001 00000001 00"},
@@ -275,9 +292,11 @@ TEST(GameServerPeerConfigTest, StoredMd5IsAnsweredUnchangedAndFaultsReplacePages
          "FFFFFFFF 00000001 00000001 00000000 00000001 00"},
         {"role levels: the page before the fault", Request(2, 0, 2), true,
          "00000000 00000000 00000002 00000002"
-         "00000001 00000001 000001F4 00000001 00000002" +
-             Z(5) + "00000008 4C6576656C203100" + "00000001 00000002 000003E8 00000002 00000004" + Z(5) +
-             "00000008 4C6576656C203200" + Md5("3032")},
+         "00000001 40A00000 40A00000 00000000 40A00000 3F800000 00000000 00000000 00000000 00000001 "
+         "00000008 4C6576656C203100 "
+         "00000002 40A66666 40A66666 3C23D70A 40A66666 3F866666 3C23D70A 3C23D70A 00000000 00000002 "
+         "00000008 4C6576656C203200 " +
+             Md5("3032")},
         {"role levels: the page from 2 left unanswered", Request(2, 2, 2), false, ""},
         {"mount levels from 1: no records, not the last page", Request(4, 1, 80), true,
          "00000000 00000000 00000004 00000000" + Md5("3034")},
@@ -514,6 +533,35 @@ TEST(GameServerPeerConfigTest, DemoCatalogueHoldsTheSharedIdsAndConsistentLists)
             std::count(set.loginRewards[day - 1].text3.begin(), set.loginRewards[day - 1].text3.end(), ','),
             2)
             << "day " << day << ": kind, ids, counts";
+    }
+}
+
+// The client keeps a level record as the level's byte and then eight f32 values (the durations
+// and additions the upgrade pages print): a whole number sent there reads as a denormal such as
+// 1.4013e-45. Every set's level records carry a level and f32 patterns of plain figures.
+TEST(GameServerPeerConfigTest, EveryLevelRecordCarriesFloatFigures) {
+    const struct {
+        const char* set;
+        std::vector<PeerLevelEffect> levels;
+    } sets[] = {
+        {"demo role levels", GameServerPeerConfig::DemoSet().roleLevels},
+        {"demo mount levels", GameServerPeerConfig::DemoSet().mountLevels},
+        {"catalogue role levels", GameServerPeerConfig::DemoCatalogue().roleLevels},
+        {"catalogue mount levels", GameServerPeerConfig::DemoCatalogue().mountLevels},
+        {"shop role levels", GameServerPeerShop::RoleLevels()},
+    };
+    for (const auto& s : sets) {
+        ASSERT_FALSE(s.levels.empty()) << s.set;
+        for (const PeerLevelEffect& level : s.levels) {
+            EXPECT_GE(level.values[0], 1u) << s.set;
+            EXPECT_LE(level.values[0], 255u) << s.set;
+            for (size_t i = 1; i <= 8; ++i) {
+                float figure = 0.0f;
+                std::memcpy(&figure, &level.values[i], sizeof(figure));
+                EXPECT_TRUE(figure == 0.0f || (std::isnormal(figure) && std::fabs(figure) < 1000.0f))
+                    << s.set << ", level " << level.values[0] << ", value " << i + 1 << ": " << figure;
+            }
+        }
     }
 }
 

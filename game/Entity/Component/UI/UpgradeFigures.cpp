@@ -44,11 +44,6 @@ float UpgradeFigures::BarRatio(float cur, float min, float max) {
 }
 
 std::string UpgradeFigures::DefaultText(double value) {
-    // Figures are seconds, shares and levels: anything below a thousandth is nothing to the player
-    // (a table value of the wrong kind would otherwise show as "1.4013e-45").
-    if (std::fabs(value) < 0.0005) {
-        return "0";
-    }
     char text[32];
     std::snprintf(text, sizeof(text), "%g", value);
     return text;

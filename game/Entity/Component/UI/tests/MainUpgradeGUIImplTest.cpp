@@ -237,14 +237,19 @@ TEST_F(MainUpgradeGUIImplTest, TouchesComeBackWhenTheLevelUpEffectsEnd) {
     NPGUITouchProc::ShutDown();
 }
 
-// The figures' text: the default stream's form, and nothing below a thousandth (a table value of
-// the wrong kind, read as a float, is a denormal).
-TEST(UpgradeFiguresTextTest, FiguresReadAsTheyAreAndTinyOnesAsZero) {
+// The figures' text: the default stream's form, six significant digits, small figures included
+// (a figure that prints as a denormal comes from a table or a server record of the wrong kind, and
+// is mended there, not hidden here).
+TEST(UpgradeFiguresTextTest, FiguresReadInTheStreamsDefaultForm) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{8.5, "8.5"}, {12.0, "12"}, {0.875, "0.875"}, {0.001, "0.001"},
-                 {1.4013e-45, "0"}, {-2e-9, "0"}, {0.0, "0"}, {-1.5, "-1.5"}};
+    } cases[] = {{8.5, "8.5"},       {12.0, "12"},
+                 {0.875, "0.875"},   {0.001, "0.001"},
+                 {0.0004, "0.0004"}, {1.4013e-45, "1.4013e-45"},
+                 {-2e-9, "-2e-09"},  {0.0, "0"},
+                 {-1.5, "-1.5"},     {1234567.0, "1.23457e+06"},
+                 {5.2f, "5.2"}};
     for (const auto& c : cases) {
         EXPECT_EQ(HalvornGame::UpgradeFigures::DefaultText(c.value), c.text) << c.value;
     }
