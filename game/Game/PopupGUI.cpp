@@ -102,6 +102,7 @@ void PopupGUI::ShowMessage(const std::string& text) {
 }
 
 void PopupGUI::ShowMessage(const MessageInfo& info) {
+    ++sRaised;
     if (self == nullptr) {
         sPending.push_back(info);
         return;

@@ -142,6 +142,9 @@ public:
     const std::vector<std::string>& GetShownTips() const { return mTips; }
     // Messages waiting for the service; empty once it exists.
     static size_t GetPendingCount() { return sPending.size(); }
+    // How many messages were ever raised, waiting ones included. It only grows, so two readings
+    // tell whether something raised a message in between, however long the session.
+    static uint64_t GetRaisedCount() { return sRaised; }
 
 private:
     void Enqueue(const MessageInfo& info);
@@ -157,6 +160,7 @@ private:
     bool mNetworkWaiting = false;
     MessageBoxGUIImpl* mBox = nullptr; // owned by the desktop; never deleted here
     static inline std::vector<MessageInfo> sPending;
+    static inline uint64_t sRaised = 0;
 };
 
 } // namespace HalvornGame

@@ -40,11 +40,7 @@ inline bool ForceTrialExpiryOfStartReply(int32_t code) {
     if (code == 0 || code == kStartReplyWingsShort || code >= kStartReplyFirstNetworkCode) {
         return false;
     }
-    const auto raised = [] {
-        return (PopupGUI::self != nullptr ? PopupGUI::self->GetShownMessages().size() : 0) +
-               PopupGUI::GetPendingCount();
-    };
-    const size_t before = raised();
+    const uint64_t before = PopupGUI::GetRaisedCount();
     if (ProfileManager::self != nullptr) {
         PlayerData& player = ProfileManager::self->GetPlayerData();
         if (code == kStartReplyRoleExpired) {
@@ -55,7 +51,7 @@ inline bool ForceTrialExpiryOfStartReply(int32_t code) {
             player.ForcePetsExpired();
         }
     }
-    if (raised() == before) {
+    if (PopupGUI::GetRaisedCount() == before) {
         PopupGUI::ShowMessage(StartRefusalText(code));
     }
     return true;

@@ -292,9 +292,10 @@ TEST_F(PopupGUIOverlayTest, TwoDelayedOverlaysKeepOneTimer) {
 }
 
 // A long session shows many boxes and toasts: only the latest are kept, the newest last, and the
-// queue of boxes still to answer is not cut.
+// queue of boxes still to answer is not cut; the count of raised boxes goes on growing.
 TEST_F(PopupGUITest, OnlyTheLatestMessagesAndToastsAreKept) {
     const size_t shown = PopupGUI::kShownKept * 3 + 1;
+    const uint64_t raisedBefore = PopupGUI::GetRaisedCount();
     for (size_t i = 0; i < shown; ++i) {
         PopupGUI::ShowMessage("box " + std::to_string(i), kButtonConfirm);
         PopupGUI::ShowTipsMsg("tip " + std::to_string(i), 1.0f);
@@ -306,6 +307,7 @@ TEST_F(PopupGUITest, OnlyTheLatestMessagesAndToastsAreKept) {
     EXPECT_EQ(messages.front().GetText(), "box " + std::to_string(shown - PopupGUI::kShownKept));
     EXPECT_EQ(messages.back().GetText(), "box " + std::to_string(shown - 1));
     EXPECT_EQ(tips.back(), "tip " + std::to_string(shown - 1));
+    EXPECT_EQ(PopupGUI::GetRaisedCount() - raisedBefore, shown) << "toasts are not boxes";
     size_t answered = 0;
     while (PopupGUI::self->GetCurrentMessage() != nullptr && PopupGUI::self->PressButton(0)) {
         ++answered;

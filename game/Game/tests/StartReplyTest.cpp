@@ -26,8 +26,9 @@ protected:
         ProfileManager::DestroyInstance();
         PopupGUI::DestroyInstance();
     }
-    size_t Raised() const { return PopupGUI::self->GetShownMessages().size(); }
+    uint64_t Raised() const { return PopupGUI::GetRaisedCount(); }
     std::string Last() const { return PopupGUI::self->GetShownMessages().back().GetText(); }
+    void RefuseEveryKindOnce(const std::string& session);
 };
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -35,8 +36,18 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 }
 
 // Every refusal tells the player exactly once: through the forced expiry of the trial in use when
-// there is one, else through the refusal's own text with its code.
+// there is one, else through the refusal's own text with its code. Also in a long session, after
+// more boxes than the dialog service keeps.
 TEST_F(StartReplyTest, EveryRefusedStartTellsThePlayerOnce) {
+    for (const size_t earlier : {size_t{0}, PopupGUI::kShownKept + 6}) {
+        for (size_t i = 0; i < earlier; ++i) {
+            PopupGUI::ShowMessage("earlier box " + std::to_string(i));
+        }
+        RefuseEveryKindOnce("after " + std::to_string(earlier) + " earlier boxes");
+    }
+}
+
+void StartReplyTest::RefuseEveryKindOnce(const std::string& session) {
     const struct {
         const char* what;
         int32_t code;
@@ -64,10 +75,10 @@ TEST_F(StartReplyTest, EveryRefusedStartTellsThePlayerOnce) {
             player.SetCurrentPetId(5);
         }
         const size_t before = Raised();
-        EXPECT_TRUE(HalvornGame::ForceTrialExpiryOfStartReply(c.code)) << c.what;
-        ASSERT_EQ(Raised(), before + 1) << c.what;
+        EXPECT_TRUE(HalvornGame::ForceTrialExpiryOfStartReply(c.code)) << session << ", " << c.what;
+        ASSERT_EQ(Raised(), before + 1) << session << ", " << c.what;
         EXPECT_EQ(EndsWith(Last(), "(" + std::to_string(c.code) + ")"), c.ownText)
-            << c.what << ": " << Last();
+            << session << ", " << c.what << ": " << Last();
     }
 }
 
