@@ -202,7 +202,6 @@ void ProfileManager::Logout(bool platform) {
     // coins and report to a new one until those replies arrive, or for good offline.
     mPlayerData.ForgetAccount();
     mGameData.SetAccountId(std::string());
-    NotifyAccountChanged();
     mMailData.Reset();
     // The session's requests are abandoned: no reply of theirs may reach the next session.
     if (NetworkOpManager::self != nullptr) {
@@ -216,6 +215,8 @@ void ProfileManager::Logout(bool platform) {
     if (platform) {
         TPlatformUtil::GetIns()->LogoutPlatform();
     }
+    // Last: the crash report reads the account and the platform, and both are gone only now.
+    NotifyAccountChanged();
 }
 
 RankData* ProfileManager::GetPlayerInfo(const std::string& account) {

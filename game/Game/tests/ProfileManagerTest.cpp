@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MailHeaderInfo.h"
 #include "PkgCS.h"
+#include "TPlatformObserver.h"
+#include "TPlatformUtil.h"
 #include "TestSupport.h"
 
 namespace ProfileManagerTestCases {
@@ -242,6 +245,49 @@ TEST_F(ProfileManagerTest, LogoutLeavesNothingOfTheAccountForTheNextOne) {
     EXPECT_EQ(profile.GetPlayerRankData(0), nullptr);
     EXPECT_TRUE(profile.GetMailData().GetAllMails().empty());
     EXPECT_EQ(profile.GetMailData().GetTotalCount(), 0u);
+}
+
+// What the crash report's listener reads when it is told of an account change: the account and
+// the login platform as they stand then.
+struct AccountSeen {
+    std::string account;
+    int32_t platform;
+};
+std::vector<AccountSeen> gAccountsSeen;
+
+void RecordAccountSeen() {
+    gAccountsSeen.push_back(
+        {ProfileManager::self->GetAccountId(), HalvornGame::TPlatformUtil::GetIns()->GetLoginPlatform()});
+}
+
+// A logout tells the crash report once, after both the account and the platform are gone: a
+// report written after it names neither (a platform logout), or still the platform only when the
+// platform stays logged in.
+TEST_F(ProfileManagerTest, LogoutTellsTheCrashReportWhenAccountAndPlatformAreGone) {
+    using HalvornGame::TPlatformUtil;
+    for (const bool platform : {true, false}) {
+        LoginRet zimo;
+        zimo.platform = TPlatformUtil::kPlatformZimo;
+        zimo.open_id = "Z1";
+        HalvornGame::TPlatformObserver* observer = TPlatformUtil::GetIns()->GetObserver();
+        observer->WaitLoginBack(zimo.platform);
+        observer->OnLoginNotify(zimo);
+        TPlatformUtil::GetIns()->Update(0.016f);
+        ASSERT_EQ(TPlatformUtil::GetIns()->GetLoginPlatform(), TPlatformUtil::kPlatformZimo);
+        Profile().SetAccountId("A1");
+
+        gAccountsSeen.clear();
+        ProfileManager::SetAccountListener(&RecordAccountSeen);
+        Profile().Logout(platform);
+        ProfileManager::SetAccountListener(nullptr);
+
+        ASSERT_EQ(gAccountsSeen.size(), 1u) << "platform logout " << platform;
+        EXPECT_EQ(gAccountsSeen[0].account, "") << "platform logout " << platform;
+        EXPECT_EQ(gAccountsSeen[0].platform,
+                  platform ? TPlatformUtil::kPlatformNone : TPlatformUtil::kPlatformZimo)
+            << "platform logout " << platform;
+    }
+    TPlatformUtil::GetIns()->LogoutPlatform();
 }
 
 TEST_F(ProfileManagerTest, TheRoleListSetsTheMetreLengthOfAtLeastOnePixel) {
