@@ -3,7 +3,10 @@
 #include "ConfigCenter.h"
 #include "ConfigTable.h"
 #include "LocalSaveHelper.h"
+#include "MountsModel.h"
+#include "PetModel.h"
 #include "PlayerModel.h"
+#include "ShopModel.h"
 #include "StrUtils.h"
 #include "TextFormat.h"
 
@@ -220,14 +223,43 @@ std::string TextModel::GetStartRushStr(int32_t n) const {
 std::string TextModel::GetLuckyCharmString(uint32_t code) const {
     const uint32_t kind = code >> 16;
     const int32_t param = static_cast<int32_t>(code & 0xFFFFu);
+    const ConfigCenter* config = ConfigCenter::self;
     switch (kind) {
+        case 3:
+            switch (ShopModel::GetSPropsTypeFromItemID(static_cast<uint32_t>(param))) {
+                case 1:
+                    return GetTextContent("TEXT_Holy_Shell");
+                case 2:
+                    return GetTextContent("TEXT_Holy_Relay");
+                case 3:
+                    return GetTextContent("TEXT_Holy_DeadRush");
+                default:
+                    return EMPTY;
+            }
         case 4: {
             // The role in the parameter's high byte, its level in the low one.
-            const PlayerModel* roles =
-                ConfigCenter::self != nullptr ? ConfigCenter::self->GetPlayerModel() : nullptr;
+            const PlayerModel* roles = config != nullptr ? config->GetPlayerModel() : nullptr;
             const PlayerDesc* role = roles != nullptr ? roles->GetPlayerDesc(param >> 8) : nullptr;
             return TextFormat::Format(GetTextContent("TEXT_Holy_Role"), kMaxFormattedBytes, param & 0xFF,
                                       role != nullptr ? role->name : EMPTY);
+        }
+        case 5: {
+            // The mount in the parameter's high byte, its level in the low one.
+            const MountsModel* mounts = config != nullptr ? config->GetMountsModel() : nullptr;
+            const MountsDesc* mount = mounts != nullptr ? mounts->GetMountsDesc(param >> 8) : nullptr;
+            return TextFormat::Format(GetTextContent("TEXT_Holy_Mount"), kMaxFormattedBytes, param & 0xFF,
+                                      mount != nullptr ? mount->name : EMPTY);
+        }
+        case 6: {
+            const PetModel* pets = config != nullptr ? config->GetPetModel() : nullptr;
+            const PkgCS::PetConfig* pet =
+                pets != nullptr ? pets->GetPetDataByType(static_cast<uint32_t>(param)) : nullptr;
+            // The server's field: never read past it.
+            const std::string name =
+                pet != nullptr
+                    ? std::string(pet->displayName, strnlen(pet->displayName, sizeof(pet->displayName)))
+                    : EMPTY;
+            return TextFormat::Format(GetTextContent("TEXT_Holy_Pet"), kMaxFormattedBytes, name);
         }
         case 10:
             return GetStartRushStr(param / 100 * 100);
@@ -245,8 +277,7 @@ std::string TextModel::GetLuckyCharmString(uint32_t code) const {
         case 16:
             return TextFormat::Format(GetTextContent("TEXT_Holy_ScoreAddition"), kMaxFormattedBytes, param);
         default:
-            // The shop, mount and pet charms (3, 5, 6) name records of the server-delivered
-            // models, which the game does not hold yet; 7 to 9 and unknown kinds have no text.
+            // 7 to 9 and unknown kinds have no text.
             return EMPTY;
     }
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "ConfigCenter.h"
 #include "GameTables.h"
 #include "LocalSaveHelper.h"
+#include "MountsModel.h"
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
+#include "PetModel.h"
 #include "PlayerModel.h"
 #include "StrUtils.h"
 #include "TestSupport.h"
@@ -272,6 +276,46 @@ TEST_F(TextModelTest, LuckyCharmTexts) {
                  {99, 1, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(texts.GetLuckyCharmString(c.kind * 65536u + c.t), c.text) << c.kind << "/" << c.t;
+    }
+}
+
+// The shop charm names the special prop of its item (3002 the shield, 3003 the relay, 3004 the last
+// rush, no other); the mount charm the mount of its parameter's high byte from the mount table, at
+// the level of its low byte; the pet charm the pet type of its parameter from the pet records.
+TEST_F(TextModelTest, TheShopMountAndPetCharmsNameTheirRecords) {
+    Texts({{"TEXT_Holy_Shell", "Shield"},
+           {"TEXT_Holy_Relay", "Relay"},
+           {"TEXT_Holy_DeadRush", "Last rush"},
+           {"TEXT_Holy_Mount", "Mount %d: %s"},
+           {"TEXT_Holy_Pet", "Pet: %s"}});
+    std::string glider(HalvornGame::MountsDesc::kRecordSize, '\0');
+    glider[0] = 2;
+    gametables::PutText(glider, 1, "Glider", 64);
+    tables.Write(HalvornGame::MountsModel::BINFILENAME_MOUNTS_DESC,
+                 Table({glider}, HalvornGame::MountsDesc::kRecordSize));
+    struct Center {
+        Center() {
+            Zudad::Singleton<HalvornGame::ConfigCenter>::Create();
+            HalvornGame::ConfigCenter::self->Init();
+        }
+        ~Center() { Zudad::Singleton<HalvornGame::ConfigCenter>::DestroyInstance(); }
+    } center;
+    PkgCS::PetConfig pup{};
+    pup.petType = 7;
+    std::strncpy(pup.displayName, "Pup", sizeof(pup.displayName) - 1);
+    HalvornGame::ConfigCenter::self->GetPetModel()->InsertInfo(pup);
+    const TextModel& texts = *HalvornGame::ConfigCenter::self->GetTextModel();
+    const struct {
+        uint32_t kind, t;
+        const char* text;
+    } cases[] = {
+        {3, 3002, "Shield"}, {3, 3003, "Relay"}, {3, 3004, "Last rush"},         {3, 3001, ""},
+        {3, 3005, ""},       {3, 12, ""},        {5, 0x0204, "Mount 4: Glider"}, {5, 0x2A01, "Mount 1: "},
+        {6, 7, "Pet: Pup"},  {6, 8, "Pet: "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts.GetLuckyCharmString(c.kind * 65536u + c.t), c.text)
+            << c.kind << "/" << std::hex << c.t;
     }
 }
 
