@@ -48,9 +48,9 @@ TEST_F(PanelCenterTest, TypesWithoutAPageBuildNothing) {
     EXPECT_EQ(Windows(), 0u);
 }
 
-// Pages still to come are empty windows of their table classes and base: the owner can attach to
-// them (or, for the plain windows, cannot), and the popping, rotating and particle pages get their
-// base's behaviour. The pages already written are checked through their factories, as their
+// Every page is a window of its table class and base: the owner can attach to it (or, for the
+// plain windows, cannot), and the popping, rotating and particle pages get their base's
+// behaviour. The pages already written are checked through their factories, as their
 // layouts are not at hand here.
 TEST_F(PanelCenterTest, EveryPageHasItsRowsClassesAndBase) {
     enum Base { kPlain, kAttachable, kPopping, kRotating, kParticle };

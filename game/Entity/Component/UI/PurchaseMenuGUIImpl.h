@@ -72,9 +72,9 @@ public:
     // The player's lucky charms in the label; animate plays the label's show animation.
     virtual void SetLuckyCharm(int32_t count, bool animate);
 
-    // What the owner asks of the page when the shop, the tasks or the selections change. The
-    // preparation page does not list the shop's commodities yet: these keep their place for it
-    // and do nothing more than the page can show.
+    // What the owner asks of the page when the shop, the tasks or the selections change.
+    // The running gift boxes, then the shop's commodities in their display order, each row
+    // redrawn; the list stands at its top.
     virtual void RefreshCommodityList();
     // The first shown row of the prop redraws its owned count and plays its refresh flash; 0
     // does nothing.
