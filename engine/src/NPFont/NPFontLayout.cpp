@@ -7,7 +7,47 @@ constexpr wchar_t kSpace = L' ';
 bool IsControlChar(wchar_t c) {
     return static_cast<uint32_t>(c) < 32u;
 }
+
+// Marks that close what stands before them: a line never begins with one.
+bool IsClosingMark(wchar_t c) {
+    static constexpr wchar_t kClosing[] = L"\u3002\uFF0C\u3001\uFF0E\uFF01\uFF1F\uFF1B\uFF1A\uFF09\u300D"
+                                          L"\u300F\u3011\u300B\u3009\u3015\uFF5D\u201D\u2019\u2026\u00B7"
+                                          L"\u30FB,.!?;:)]}%";
+    for (const wchar_t* m = kClosing; *m != 0; ++m) {
+        if (*m == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the run of characters from pos ends: at a space, a control character or the text's end.
+size_t RunEnd(const std::wstring& text, size_t pos) {
+    while (pos < text.size() && text[pos] != kSpace && !IsControlChar(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
 } // namespace
+
+size_t NPFontLayout::BackOffCut(const std::wstring& text, size_t begin, size_t cut) {
+    // Only a run cut by the width (not ended by a space, a newline or the text) is looked at.
+    if (cut >= text.size() || text[cut] == kSpace || IsControlChar(text[cut])) {
+        return cut;
+    }
+    const size_t runEnd = RunEnd(text, cut);
+    while (cut - begin > 1) {
+        size_t letters = 0; // what the next line would hold of the run, closing marks aside
+        for (size_t i = cut; i < runEnd; ++i) {
+            letters += IsClosingMark(text[i]) ? 0 : 1;
+        }
+        if (!IsClosingMark(text[cut]) && letters >= 2) {
+            break;
+        }
+        --cut;
+    }
+    return cut;
+}
 
 int32_t NPFontLayout::MeasureWidth(const std::wstring& text) const {
     int32_t width = 0;
@@ -114,9 +154,14 @@ std::vector<NPFontLayout::Line> NPFontLayout::Wrap(const std::wstring& text, int
             continue;
         }
         size_t end = pos;
-        const int32_t width = WordInfo(text, pos, maxWidth, end);
+        int32_t width = WordInfo(text, pos, maxWidth, end);
         if (end == pos) {
             break; // not even one character fits the whole width
+        }
+        // A run cut by the width hands the next line enough of itself to stand with.
+        for (const size_t kept = BackOffCut(text, pos, end); end > kept;) {
+            --end;
+            width -= mSpacing + mWidth(text[end]);
         }
         if (lineWidth + width - mSpacing > maxWidth) {
             // A line already holding text (or the room used before a continued text) breaks

@@ -46,9 +46,17 @@ public:
     std::wstring WidthText(const std::wstring& text, int32_t maxWidth) const;
     /// Breaks the text into lines of maxWidth. firstLineWidth is the room the first line has
     /// already used (a text continued after other content). Words are measured against the whole
-    /// width; the spaces where a line breaks are dropped, so no wrapped line begins with one. The
+    /// width; the spaces where a line breaks are dropped, so no wrapped line begins with one. A run
+    /// without spaces (a Chinese sentence, a word wider than the line) that is cut by the width
+    /// gives the next line no closing mark (。，！ and the like) at its start and no lone character
+    /// at the run's end: the cut moves back, as far as the cut line keeps one character. The
     /// layout stops at a character too wide for an empty line; what came before it is kept.
     std::vector<Line> Wrap(const std::wstring& text, int32_t maxWidth, int32_t firstLineWidth = 0) const;
+
+    /// Where a run from begin, cut by the width at cut, is cut instead (see Wrap): cut itself
+    /// when the next line starts with two letters of the run, or with a space, a control character
+    /// or nothing; never before begin + 1.
+    static size_t BackOffCut(const std::wstring& text, size_t begin, size_t cut);
 
 private:
     WidthFn mWidth;
