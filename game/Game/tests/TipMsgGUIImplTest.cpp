@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "NPGUIActorKeyData.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
+#include "NPXmlNode.h"
 #include "TipMsgGUIImpl.h"
 
 namespace TipMsgGUIImplTestCases {
@@ -83,6 +87,36 @@ TEST_F(TipMsgGUIImplTest, ASecondToastRestartsTheCount) {
     EXPECT_FALSE(page->IsCounting()) << "the strip arrives again";
     const int left = FramesUntilHidden(200);
     EXPECT_GT(left, 30 + 10) << "the first toast's count does not carry over";
+}
+
+// The shipped toast: the callers pass 0 seconds, so the strip's own animations are all the time a
+// player has to read it. It fades in, holds at full strength for 2.5 s and fades out.
+TEST_F(TipMsgGUIImplTest, TheShippedToastStaysLongEnoughToRead) {
+    const char* source = std::getenv("HALVORN_SOURCE_DIR");
+    std::string root = source != nullptr ? source : __FILE__;
+    if (source == nullptr) {
+        root.erase(root.rfind("/game/Game/"));
+    }
+    TiXmlDocument layout;
+    ASSERT_EQ(layout.LoadFile((root + "/assets/Layout/TipsForBuying.npLayout").c_str()),
+              tinyxml2::XML_SUCCESS);
+    TiXmlElement* element = layout.FirstChildElement("Window");
+    element = element != nullptr ? element->FirstChildElement("Children") : nullptr;
+    element = element != nullptr ? element->FirstChildElement("NPGUIPanel") : nullptr;
+    ASSERT_NE(element, nullptr);
+    ASSERT_STREQ(element->Attribute("Name"), "pan_TopTip");
+    strip->LoadXmlAnimData(element);
+
+    page->ShowTips("a sentence to read", 0.0f);
+    int fullFrames = 0; // frames of 1/60 s drawn at full strength
+    int frames = 0;
+    for (; frames < 600 && page->GetVisible(); ++frames) {
+        page->Update(1.0f / 60.0f);
+        fullFrames += strip->GetVisible() && strip->GetAlpha() >= 0.999f ? 1 : 0;
+    }
+    EXPECT_LT(frames, 600) << "the toast leaves by itself";
+    EXPECT_GE(fullFrames, 150) << "2.5 s at full strength";
+    EXPECT_LE(frames, 4 * 60) << "and is gone within 4 s";
 }
 
 } // namespace TipMsgGUIImplTestCases

@@ -54,6 +54,7 @@ constexpr const char* kComboWeekBonus = "Pan_weekBonus";
 constexpr const char* kComboRootPanel = "SettingPlane";
 // A rank line of the weekly-rank reward is a few words.
 constexpr size_t kComboRankTextLimit = 128;
+constexpr size_t kComboRewardTextLimit = 127;
 
 std::string ComboText(const char* key) {
     const TextModel* texts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetTextModel() : nullptr;
@@ -384,10 +385,11 @@ void ComboGUIImpl::OpenRewardBox() {
     SetChildVisible(kComboPropPanel, true);
     const uint32_t id = mReward.itemId;
     std::string name;
-    std::string unit = ComboText("TEXT_Info_Individual");
+    // The count, its counting word and the name as the language puts them: "500 Coins", "500个金币".
+    const char* countKey = "TEXT_Count_Pieces";
     if (id == Reward::kItemWings) {
         name = ComboText("TEXT_Wing");
-        unit = ComboText("TEXT_Info_Ke");
+        countKey = "TEXT_Count_Round";
         SetRewardFrame(kFrameWings);
     } else if (id >= Reward::kItemFirstMount) {
         name = ComboText("TEXT_Invite_Reward_Mount");
@@ -410,7 +412,8 @@ void ComboGUIImpl::OpenRewardBox() {
             name = ComboText("TEXT_Info_Pet");
         }
     }
-    SetChildText(kComboRewardLabel, name + " " + std::to_string(mReward.amount) + unit);
+    SetChildText(kComboRewardLabel, TextFormat::Format(ComboText(countKey), kComboRewardTextLimit,
+                                                       static_cast<int>(mReward.amount), name));
 }
 
 void ComboGUIImpl::Close() {

@@ -24,6 +24,7 @@
 #include "RunEventPost.h"
 #include "ShopModel.h"
 #include "TPlatformUtil.h"
+#include "TextFormat.h"
 #include "TextModel.h"
 
 namespace HalvornGame {
@@ -37,6 +38,7 @@ constexpr int32_t kLoginGiftShopItem = 3;
 constexpr int32_t kLoginGiftPlain = 19;
 // The card counts this kind in the word for small round things.
 constexpr uint32_t kLoginGiftRoundThings = 10000;
+constexpr size_t kLoginGiftSentenceLimit = 127;
 constexpr float kLoginPrivilegeFactor = 1.2f;
 // 1.2 is not exact in a float: a product a hair above a whole number stays that number.
 constexpr float kLoginPrivilegeNoise = 0.01f;
@@ -154,8 +156,10 @@ void LoginRewardGUIImpl::UpdateGiftCard() {
         default:
             break;
     }
-    const std::string word =
-        LoginRewardText(kind == kLoginGiftRoundThings ? "TEXT_Info_Ke" : "TEXT_Info_Individual");
+    // The count, its counting word and the name as the language puts them: "500 Coins", "500个金币".
+    const std::string sentenceText = TextFormat::Format(
+        LoginRewardText(kind == kLoginGiftRoundThings ? "TEXT_Count_Round" : "TEXT_Count_Pieces"),
+        kLoginGiftSentenceLimit, static_cast<int>(count), name);
     if (mGiftCount != nullptr) {
         mGiftCount->SetTextA("+" + std::to_string(count));
     }
@@ -167,7 +171,7 @@ void LoginRewardGUIImpl::UpdateGiftCard() {
                                            : !elems.empty() ? elems.back()
                                                             : NPGUIRichText::RichElem();
         sentence.mTextKey.clear();
-        NPStringUtil::UTF8ToUnicode(std::to_string(count) + word + name, sentence.mText);
+        NPStringUtil::UTF8ToUnicode(sentenceText, sentence.mText);
         if (elems.size() > 1) {
             mGiftSentence->SetRichElem(1, sentence);
         } else {

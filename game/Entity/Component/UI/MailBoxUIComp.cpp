@@ -235,9 +235,10 @@ void MailBoxUIComp::OnEvent(Zudad::Event* event) {
             {
                 const int32_t received =
                     reply->data != nullptr ? *static_cast<const int32_t*>(reply->data) : 0;
+                // One heart is told in the singular.
+                const char* key = received == 1 ? "TEXT_Received_Swing_Tip_One" : "TEXT_Received_Swing_Tip";
                 PopupGUI::ShowTipsMsg(
-                    TextFormat::Format(StrUtils::GetLocalizetionString("TEXT_Received_Swing_Tip"),
-                                       kReceivedTipBytes, received),
+                    TextFormat::Format(StrUtils::GetLocalizetionString(key), kReceivedTipBytes, received),
                     0.0f);
             }
             break;

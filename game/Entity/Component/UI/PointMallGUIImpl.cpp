@@ -26,6 +26,7 @@
 #include "ResManager.h"
 #include "RunEventPost.h"
 #include "ShareTargetControls.h"
+#include "ShopModel.h"
 #include "StrUtils.h"
 #include "r3aLog.h"
 
@@ -668,14 +669,34 @@ int32_t PointMallGUIImpl::SinglePropIcon(const PointItemData& prize) {
 
 std::string PointMallGUIImpl::DrawResultText(const PointItemData& prize) {
     switch (prize.kind) {
-        case kPrizeProps:
+        // The pictures and counts of coins, crystals and props are named beneath them.
         case kPrizeCoins:
+            return StrUtils::GetLocalizetionString("TEXT_Gold");
         case kPrizeCrystals:
+            return StrUtils::GetLocalizetionString("PointMall_Crystals");
+        case kPrizeProps: {
+            const ShopModel* shop =
+                ConfigCenter::self != nullptr ? ConfigCenter::self->GetShopModel() : nullptr;
+            std::string names;
+            // In the order the several-props panel shows them, left to right (see PropLabelName).
+            for (const size_t word : {size_t{4}, size_t{2}, size_t{3}, size_t{5}}) {
+                if (prize.values[word - 2] == 0) {
+                    continue;
+                }
+                const uint32_t itemId = kFirstPrizeProp + static_cast<uint32_t>(word - 2);
+                const PkgCS::ItemInfo* item = shop != nullptr ? shop->GetItemInfo(itemId) : nullptr;
+                const std::string name =
+                    item != nullptr ? StrUtils::TableText(MallField(item->text1, sizeof(item->text1)))
+                                    : StrUtils::GetLocalizetionString("Shop_Name_" + std::to_string(itemId));
+                names += (names.empty() ? "" : "  ") + name;
+            }
+            return names;
+        }
         case 4:
         case 5:
         case 6:
         case 17:
-            // The prize's pictures and counts say it all.
+            // A role, mount or pet is named on its own label.
             return std::string();
         default: {
             // A kind without a picture: the player is told in words, the numbers go to the log

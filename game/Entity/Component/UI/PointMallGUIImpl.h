@@ -84,6 +84,8 @@ public:
     static constexpr uint32_t kPrizeCoins = 0;
     static constexpr uint32_t kPrizeCrystals = 2;
     static constexpr uint32_t kPrizeProps = 3;
+    // A props prize counts the items from this one on, one a field.
+    static constexpr uint32_t kFirstPrizeProp = 3001;
 
     // A draw is asked for only with the points it costs; short of them the player is told.
     static bool CanDraw(uint32_t points, uint32_t cost) { return points >= cost; }

@@ -35,7 +35,7 @@ void QAndAGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     }
 }
 
-float QAndAGUIImpl::AnswerHeight(NPGUILabel* answer) {
+float QAndAGUIImpl::TextHeight(NPGUILabel* answer) {
     const NPVector2 size = answer->GetRenderRealSZ();
     if (NPFontImpl::sInstance == nullptr || answer->GetText().empty()) {
         return size.y;
@@ -79,12 +79,22 @@ void QAndAGUIImpl::BuildRows(const std::vector<std::string>& texts) {
         mScrPanBG->AddChild(row);
         auto* question = NPDynamicCast<NPGUILabel>(row->RecChildByName(kQuestionLabel));
         auto* answer = NPDynamicCast<NPGUILabel>(row->RecChildByName(kAnswerLabel));
+        // A question longer than its line takes more lines; the answer moves down by as much.
+        float questionGrowth = 0.0f;
         if (question != nullptr) {
             question->SetTextA(texts[i]);
+            const float height = TextHeight(question);
+            if (height > question->GetRenderRealSZ().y) {
+                questionGrowth = height - question->GetRenderRealSZ().y;
+                question->SetRenderRealH(height);
+            }
         }
         if (answer != nullptr) {
             answer->SetTextA(texts[i + 1]);
-            const float height = AnswerHeight(answer);
+            if (questionGrowth > 0.0f) {
+                answer->SetRenderRealY(answer->GetRenderRealPT().y + questionGrowth);
+            }
+            const float height = TextHeight(answer);
             answer->SetRenderRealH(height);
             row->SetRenderRealH(height + answer->GetRenderRealPT().y);
         }

@@ -37,9 +37,9 @@ public:
     const std::vector<NPGUIControl*>& GetRows() const { return mRows; }
 
 private:
-    // The height the answer's text needs at the label's width and font; the laid-out height when
-    // there is no font renderer.
-    static float AnswerHeight(NPGUILabel* answer);
+    // The height the label's text needs at the label's width and font (a question or an answer);
+    // the laid-out height when there is no font renderer.
+    static float TextHeight(NPGUILabel* label);
 
     std::vector<NPGUIControl*> mRows;
     // A detached copy of the laid-out model row: the rows are built from it when the panel

@@ -366,7 +366,6 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
     shell.itemId = 3002;
     std::snprintf(shell.text1, sizeof(shell.text1), "Shell");
     HalvornGame::ConfigCenter::self->GetShopModel()->InsertItem(shell);
-    const std::string piece = Words("TEXT_Info_Individual");
     // The shipped items' names, in the language the shop's table was read in.
     const auto name = [](uint32_t id) {
         const PkgCS::ItemInfo* item = HalvornGame::ConfigCenter::self->GetShopModel()->GetItemInfo(id);
@@ -382,19 +381,19 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
         size_t goldEvents;
     };
     const Case cases[] = {
-        {10000, 3, 5, Words("TEXT_Wing") + " 3" + Words("TEXT_Info_Ke"), 0},
-        {10001, 1, 6, Words("TEXT_Invite_Reward_Mount") + " 1" + piece, 0},
-        {10004, 1, 6, Words("TEXT_Invite_Reward_Mount") + " 1" + piece, 0},
-        {9999, 500, 4, Words("TEXT_Gold") + " 500" + piece, 1},
+        {10000, 3, 5, "3 " + Words("TEXT_Wing"), 0},
+        {10001, 1, 6, "1 " + Words("TEXT_Invite_Reward_Mount"), 0},
+        {10004, 1, 6, "1 " + Words("TEXT_Invite_Reward_Mount"), 0},
+        {9999, 500, 4, "500 " + Words("TEXT_Gold"), 1},
         // Run items show their own pictures, never a currency's.
-        {3002, 2, ComboGUIImpl::kFrameFirstItem + 1, "Shell 2" + piece, 0},
-        {3006, 1, ComboGUIImpl::kFrameFirstItem + 5, name(3006) + " 1" + piece, 0},
-        {3007, 1, ComboGUIImpl::kFrameFirstItem + 6, name(3007) + " 1" + piece, 0},
+        {3002, 2, ComboGUIImpl::kFrameFirstItem + 1, "2 Shell", 0},
+        {3006, 1, ComboGUIImpl::kFrameFirstItem + 5, "1 " + name(3006), 0},
+        {3007, 1, ComboGUIImpl::kFrameFirstItem + 6, "1 " + name(3007), 0},
         // Frames made from an id are used only where the picture has them.
-        {9000, 1, kNone, " 1" + piece, 0},
-        {0, 4, kKept, " 4" + piece, 0},
-        {77, 1, kKept, " 1" + piece, 0}, // a pet type the catalogue lacks
-        {200, 1, kKept, " 1" + piece, 0},
+        {9000, 1, kNone, "1 ", 0},
+        {0, 4, kKept, "4 ", 0},
+        {77, 1, kKept, "1 ", 0}, // a pet type the catalogue lacks
+        {200, 1, kKept, "1 ", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item);
@@ -438,7 +437,7 @@ TEST_F(ComboGUICompTest, ALaterPetReplacesThePetFrameAndItemsNeverShowIt) {
         ASSERT_EQ(picture->GetRenderDataList().size(), layoutFrames + 1);
         EXPECT_EQ(picture->GetIndex(), layoutFrames);
         EXPECT_EQ(picture->GetRenderDataList().back().GetFrameRef().GetFrameID(), c.spriteFrame);
-        EXPECT_EQ(Text(page, "RewardLabel"), Words("TEXT_Info_Pet") + " 1" + Words("TEXT_Info_Individual"));
+        EXPECT_EQ(Text(page, "RewardLabel"), "1 " + Words("TEXT_Info_Pet"));
     }
 
     // Item 3008 has no picture; it never shows the pet's.

@@ -216,12 +216,12 @@ TEST_F(LoginRewardUICompTest, TheGiftCardShowsOnceBeforeTheWeek) {
         const char* sentence;
     };
     const Case cases[] = {
-        {0, 0, 500, LoginRewardGUIImpl::kIconGold, "500 pcs Coins"},
-        {1, 0, 5, LoginRewardGUIImpl::kIconWings, "5 pcs hearts"},
-        {2, 0, 30, LoginRewardGUIImpl::kIconCrystals, "30 pcs crystals"},
-        {3, 3002, 2, LoginRewardGUIImpl::kIconFirstItem + 1, "2 pcs Shell"},
-        {3, 3050, 2, 99, "2 pcs "}, // no picture and no name for this item
-        {7, 0, 9, 99, "9 pcs "},
+        {0, 0, 500, LoginRewardGUIImpl::kIconGold, "500 Coins"},
+        {1, 0, 5, LoginRewardGUIImpl::kIconWings, "5 hearts"},
+        {2, 0, 30, LoginRewardGUIImpl::kIconCrystals, "30 crystals"},
+        {3, 3002, 2, LoginRewardGUIImpl::kIconFirstItem + 1, "2 Shell"},
+        {3, 3050, 2, 99, "2 "}, // no picture and no name for this item
+        {7, 0, 9, 99, "9 "},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.kind) + "/" + std::to_string(c.itemId);

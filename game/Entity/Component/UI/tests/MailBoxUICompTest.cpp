@@ -17,8 +17,11 @@
 #include "MailBoxUIComp.h"
 #include "MailData.h"
 #include "MenuPagesFixture.h"
+#include "NPBinaryStream.h"
+#include "NPConfig.h"
 #include "NPGUIButton.h"
 #include "NPGUILabel.h"
+#include "NPGUILanguage.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIPictureCondition.h"
@@ -350,6 +353,40 @@ TEST_F(MailBoxOwnerTest, TakingAllHeartsSendsEveryIdInListOrderInOneRequest) {
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
     EXPECT_TRUE(Mails().GetMails(2).empty());
     ASSERT_FALSE(PopupGUI::self->GetShownTips().empty());
+}
+
+// The toast after taking hearts counts them in the player's words: one heart, not "1 hearts".
+TEST_F(MailBoxOwnerTest, TheHeartsToastSpeaksOfOneHeartInTheSingular) {
+    const struct {
+        uint32_t hearts;
+        const char* toast;
+    } cases[] = {{1, "You took 1 heart from your mailbox."}, {3, "You took 3 hearts from your mailbox."}};
+    // The shipped texts, in English.
+    struct Language {
+        uint16_t saved = NPConfig::mGlobalLang;
+        Language() {
+            NPGUILanguage::ShutDown();
+            NPGUILanguage::sInstance = new NPGUILanguage();
+            std::string csv = menupagestest::ReadShipped("GUI/Language.csv");
+            NPBinaryStream stream(static_cast<uint32_t>(csv.size()), &csv[0]);
+            NPGUILanguage::sInstance->ImportCSV(&stream);
+            NPConfig::mGlobalLang = 0;
+        }
+        ~Language() {
+            NPGUILanguage::ShutDown();
+            NPConfig::mGlobalLang = saved;
+        }
+    } language;
+    for (const auto& c : cases) {
+        peer.UseDemoMailbox(c.hearts, 0);
+        Open();
+        FetchHearts();
+        Heards().clear();
+        owner->ReceiveAllTickets();
+        ASSERT_TRUE(RunUntil([] { return HeardEvent(241); })) << c.hearts;
+        ASSERT_FALSE(PopupGUI::self->GetShownTips().empty()) << c.hearts;
+        EXPECT_EQ(PopupGUI::self->GetShownTips().back(), c.toast);
+    }
 }
 
 TEST_F(MailBoxOwnerTest, APetIsRelayedOnlyWhileABonusIsBeingTaken) {

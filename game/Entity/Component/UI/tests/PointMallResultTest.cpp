@@ -1,5 +1,5 @@
 // The points mall's draw rules: the points a draw needs, which label of the several props panel
-// each count of a props prize goes to, the single prop's icon, the text under an unpictured prize,
+// each count of a props prize goes to, the single prop's icon, the names under a prize,
 // and a trial prize that does not count as owned.
 
 #include <gtest/gtest.h>
@@ -60,23 +60,34 @@ TEST(PointMallResultTest, APropsPrizeShowsOneIconOnlyForASingleProp) {
     }
 }
 
-TEST(PointMallResultTest, OnlyPrizesWithoutAPictureWriteTheResultLineInThePlayersLanguage) {
+// Coins, crystals and props are named under their pictures and counts (the props the draw gave,
+// in the order the panel shows them); a role, mount or pet has its own name label; a prize of another kind is
+// told in words. All in the player's language.
+TEST(PointMallResultTest, TheResultLineNamesWhatTheDrawGaveInThePlayersLanguage) {
     const struct {
         PointItemData prize;
         const char* text;
     } cases[] = {
-        // The several props panel shows the props and their counts: no line of numbers besides.
-        {MallPrize(3, 1, 2, 3, 4, 5), ""},
+        {MallPrize(3, 1, 2, 3, 4, 5), "Relay  Head Start  Shell  Final Flight"},
+        {MallPrize(3, 0, 2, 0, 0, 0), "Shell"},
+        {MallPrize(3, 1, 0, 0, 4, 0), "Head Start  Final Flight"},
         {MallPrize(9, 1, 2, 3, 4, 5), "You won a prize."},
-        {MallPrize(0, 0, 0, 0, 0, 500), ""},
-        {MallPrize(2, 0, 0, 0, 0, 5), ""},
+        {MallPrize(0, 0, 0, 0, 0, 500), "Coins"},
+        {MallPrize(2, 0, 0, 0, 0, 5), "Crystals"},
         {MallPrize(4, 3, 1, 0, 0, 0), ""},
         {MallPrize(5, 2, 0, 0, 0, 0), ""},
         {MallPrize(6, 4, 0, 0, 0, 0), ""},
         {MallPrize(17, 4, 3, 0, 0, 0), ""},
     };
     const testsupport::FileSandbox files;
-    const gametables::ScopedLanguage language(files.Bundle(), "PointMall_OtherPrize,1,You won a prize.,x\n",
+    const gametables::ScopedLanguage language(files.Bundle(),
+                                              "PointMall_OtherPrize,1,You won a prize.,x\n"
+                                              "TEXT_Gold,2,Coins,x\n"
+                                              "PointMall_Crystals,3,Crystals,x\n"
+                                              "Shop_Name_3001,4,Head Start,x\n"
+                                              "Shop_Name_3002,5,Shell,x\n"
+                                              "Shop_Name_3003,6,Relay,x\n"
+                                              "Shop_Name_3004,7,Final Flight,x\n",
                                               0);
     for (const auto& c : cases) {
         EXPECT_EQ(PointMallGUIImpl::DrawResultText(c.prize), c.text) << c.prize.kind;
