@@ -104,7 +104,8 @@ TEST(MailBoxE2ETest, TheMailboxTakesOneHeartAndTheHallBadgeFalls) {
     for (const e2e::Png& shot : run.shots) {
         ASSERT_TRUE(shot.ok) << run.run.err;
     }
-    EXPECT_GT(Near(run.shots[0], e2e::kCoral, kHallBadge), 60u) << "the hall counts one mail";
+    // The count stands on a night disc, which shows on the coral button.
+    EXPECT_GT(Near(run.shots[0], e2e::kNight, kHallBadge), 60u) << "the hall counts one mail";
     // The mailbox on its heart tab: one row with its heart.
     EXPECT_GT(Near(run.shots[1], e2e::kCoral, kFirstButton), 400u) << "the heart button";
     EXPECT_GT(Near(run.shots[1], e2e::kCoral, kTakeAll), 2000u) << "the take-all button";
@@ -113,7 +114,7 @@ TEST(MailBoxE2ETest, TheMailboxTakesOneHeartAndTheHallBadgeFalls) {
     EXPECT_LT(Near(run.shots[2], e2e::kCoral, kFirstButton), 100u) << "the row is gone";
     EXPECT_LT(Near(run.shots[2], e2e::kCoral, kTakeAll), 200u) << "nothing left to take";
     // Back in the hall, the badge has gone with the mail.
-    EXPECT_LT(Near(run.shots[3], e2e::kCoral, kHallBadge), 20u) << "no mail counted";
+    EXPECT_LT(Near(run.shots[3], e2e::kNight, kHallBadge), 20u) << "no mail counted";
     EXPECT_NE(run.run.err.find("tip: "), std::string::npos) << "the hearts-taken toast";
 }
 
