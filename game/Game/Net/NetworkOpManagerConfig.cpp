@@ -2,7 +2,9 @@
 // cached with their MD5: shop items, role and mount levels, the pet catalogue, and the role and
 // mount upgrade parameters.
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,15 +78,42 @@ size_t Append(const List& list, const Records& records, std::vector<Record>& sta
     return n;
 }
 
-// The level table becomes the staged records; refresh finds the default record again.
+// Whether the 32 bits hold a figure a level record can mean: zero or a normal float. A whole
+// number sent where the record has a float reads as a denormal (1 as 1.4013e-45).
+bool IsFloatFigure(uint32_t bits) {
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value == 0.0f || std::isnormal(value);
+}
+
+// The level table becomes the staged records; refresh finds the default record again. Records
+// whose figures are no floats are kept as sent (the server's table is the server's), with one log
+// line for the list.
 template <class Model, class Effect>
-void ApplyLevels(Model* model, const std::vector<Effect>& staging, void (Model::*refresh)()) {
+void ApplyLevels(Model* model, const std::vector<Effect>& staging, void (Model::*refresh)(),
+                 const char* list) {
     if (model == nullptr) {
         return;
     }
     model->FinalizeUpgradeInfo();
+    size_t odd = 0;
+    const Effect* first = nullptr;
     for (const Effect& effect : staging) {
+        const uint32_t figures[] = {effect.value2, effect.value3, effect.value4, effect.value5,
+                                    effect.value6, effect.value7, effect.value8, effect.value9};
+        for (const uint32_t bits : figures) {
+            if (!IsFloatFigure(bits)) {
+                first = first != nullptr ? first : &effect;
+                ++odd;
+                break;
+            }
+        }
         model->InsertUpgradeInfo(LevelRecord<Model>(effect));
+    }
+    if (odd != 0) {
+        r3aLog("NetworkOpManager: %zu of the %zu %s level records carry figures that are not floats "
+               "(the first: level %u); they are kept as sent",
+               odd, staging.size(), list, first->value1 & 0xFFu);
     }
     (model->*refresh)();
 }
@@ -329,7 +358,7 @@ void NetworkOpManager::HandleUpdateRoleLevelSuccess(unsigned char* data, unsigne
         },
         [this] {
             ApplyLevels(ModelOf(&ConfigCenter::GetPlayerModel), mRoleLevelStaging,
-                        &PlayerModel::RefreshRoleLVInfo);
+                        &PlayerModel::RefreshRoleLVInfo, "role");
         },
         [](CachedStep step) {
             if (step != CachedStep::Failed) {
@@ -405,7 +434,7 @@ void NetworkOpManager::HandleUpdateMountsLevelSuccess(unsigned char* data, unsig
         },
         [this] {
             ApplyLevels(ModelOf(&ConfigCenter::GetMountsModel), mMountLevelStaging,
-                        &MountsModel::RefreshMountsLVInfo);
+                        &MountsModel::RefreshMountsLVInfo, "mount");
         },
         [](CachedStep step) {
             if (step != CachedStep::Failed) {

@@ -31,6 +31,7 @@
 #include "ResourceUpdateServiceCTS.h"
 #include "ShopModel.h"
 #include "SormTableFormat.h"
+#include "TestSupport.h"
 
 namespace NetworkOpManagerConfigTestCases {
 
@@ -277,6 +278,40 @@ TEST_F(NetworkOpConfigTest, LevelRecordsBecomeTheModelsPackedRecords) {
         EXPECT_EQ(Cache().GetConfigMD5Str(c.kind == 2 ? NetConfigManager::ROLE_UPGRADE_INFO
                                                       : NetConfigManager::MOUNT_UPGRADE_INFO),
                   "md5");
+    }
+}
+
+// A level list whose figures are whole numbers where the records hold floats (1 reads as
+// 1.4013e-45) is kept as sent, with one line naming how many records are odd; float figures and
+// zeros pass without one.
+TEST_F(NetworkOpConfigTest, LevelFiguresThatAreNoFloatsAreLogged) {
+    const std::string fiveSeconds = U32(0x40A00000u); // 5.0
+    const struct {
+        const char* name;
+        std::string records;
+        const char* line; // null: no line
+    } cases[] = {
+        {"whole numbers",
+         U32(1) + U32(1) + U32(500) + std::string(6 * 8, '0') + U32(1) + Str("a") + U32(2) + fiveSeconds +
+             std::string(7 * 8, '0') + U32(2) + Str("b"),
+         "1 of the 2 role level records carry figures that are not floats (the first: level 1)"},
+        {"floats and zeros", U32(1) + fiveSeconds + std::string(7 * 8, '0') + U32(1) + Str("a"), nullptr},
+    };
+    std::string storedMd5; // the request names the MD5 of the list before
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::LogCapture log;
+        const uint32_t count = c.line != nullptr ? 2 : 1;
+        const std::string asked = storedMd5;
+        storedMd5 = "md5";
+        Exchange({c.name, [] { Manager().RequestRoleLevelList(); }, kCmd,
+                  U32(2) + U32(0) + U32(80) + Str(asked), kReply,
+                  I32(0) + U32(1) + U32(2) + U32(count) + c.records + Str("md5"), kRoleLevelEvent, 0, ""});
+        ASSERT_NE(Roles().GetPlayerUpgradeInfo(1), nullptr);
+        EXPECT_EQ(log.Contains("not floats"), c.line != nullptr);
+        if (c.line != nullptr) {
+            EXPECT_TRUE(log.Contains(c.line));
+        }
     }
 }
 
