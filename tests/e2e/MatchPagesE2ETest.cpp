@@ -240,9 +240,9 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     // (876, 100), 68 x 68, which frames it and does not hide it.
     const e2e::Png runShot = e2e::ReadPng(shots + "run.png");
     ASSERT_TRUE(runShot.ok) << run.err;
-    e2e::ExpectSpots(runShot,
-                     {{"the rival's picture", 884, 108, e2e::kCoral}, {"the cover's edge", 877, 130, e2e::kCream}},
-                     "run");
+    e2e::ExpectSpots(
+        runShot,
+        {{"the rival's picture", 884, 108, e2e::kCoral}, {"the cover's edge", 877, 130, e2e::kCream}}, "run");
 
     // The result page of a world match: its confirm button (120, 530), 240 x 64, and no revenge
     // or back, which only a lost friend challenge offers.
@@ -255,7 +255,8 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     // The reward and points in the right column (630, 392), 300 x 56, clear of the share panel's
     // logo plate, which lies over the lower left (32, 474), 448 x 64.
     EXPECT_GT(e2e::PixelsNear(result, e2e::kSun, 640, 396, 930, 446, 40), 100u) << "the reward";
-    EXPECT_LT(e2e::PixelsNear(result, e2e::kSun, 32, 474, 480, 528, 40), 20u) << "something under the logo plate";
+    EXPECT_LT(e2e::PixelsNear(result, e2e::kSun, 32, 474, 480, 528, 40), 20u)
+        << "something under the logo plate";
     EXPECT_GT(e2e::PixelsNear(result, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the confirm button";
     EXPECT_LT(e2e::PixelsNear(result, e2e::kCoral, 380, 530, 620, 594, 12), 100u) << "no revenge or back";
 
