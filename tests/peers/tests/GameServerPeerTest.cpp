@@ -716,6 +716,16 @@ std::vector<std::pair<uint32_t, uint32_t>> HallFrameHeads(const Bytes& bytes) {
     return heads;
 }
 
+// What the client receives until frames whole frames have come (or half a second has passed).
+Bytes ReceiveFrames(RawClient& client, GameServerPeer& peer, size_t frames) {
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < frames; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    return got;
+}
+
 TEST_F(PeerFixture, ChallengeListsPrecedeTheirAnswersEvenWhenTheAnswerIsHeld) {
     peer.UseDemoAccount();
     peer.HoldReplies(568);
@@ -998,11 +1008,7 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
     peer.SetOwnBestScore(7);
     RawClient client(peer.Port());
     client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
-    Bytes got;
-    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
-        const Bytes more = client.Receive(peer, 1, 10);
-        got.insert(got.end(), more.begin(), more.end());
-    }
+    const Bytes got = ReceiveFrames(client, peer, 2);
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
     const size_t page = GameServerPeerCodec::GetU32(got.data());
     // The page's head (21 bytes), one player, open id "tester", the best-score record (attribute 8),
@@ -1028,11 +1034,7 @@ TEST_F(PeerFixture, TheDemoFriendsWithPicturesAreThePlayersARunMayOvertake) {
     peer.SetFriendPictures("u");
     RawClient client(peer.Port());
     client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
-    Bytes got;
-    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
-        const Bytes more = client.Receive(peer, 1, 10);
-        got.insert(got.end(), more.begin(), more.end());
-    }
+    const Bytes got = ReceiveFrames(client, peer, 2);
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {319, 0}}));
     const size_t start = GameServerPeerCodec::GetU32(got.data());
     PeerFrameHead head;
@@ -1057,11 +1059,7 @@ TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
     peer.SetMatchRival(true, testpeers::PeerMatchRival());
     RawClient client(peer.Port());
     client.Send(Request(530, 5, H("00000000 00000001 000001F4 00000000 00000064 00000000 0000000A")));
-    Bytes got;
-    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 3; ++i) {
-        const Bytes more = client.Receive(peer, 1, 10);
-        got.insert(got.end(), more.begin(), more.end());
-    }
+    const Bytes got = ReceiveFrames(client, peer, 3);
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{531, 5}, {4, 0}, {536, 0}}));
     const size_t purse = GameServerPeerCodec::GetU32(got.data());
     PeerFrameHead head;

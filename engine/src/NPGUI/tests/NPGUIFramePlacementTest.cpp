@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "../../NPFont/tests/NPFontTestFixture.h"
-#include "NP2DSFrameFileMgr.h"
-#include "NP2DSImageFileMgr.h"
 #include "NPGUIControl.h"
+#include "NPGUISpriteSheetTestSupport.h"
 
 namespace NPGUIFramePlacementTestCases {
 
@@ -82,20 +81,12 @@ class FramePlacementTest : public fonttest::FontFixture, public ::testing::WithP
 protected:
     void SetUp() override {
         FontFixture::SetUp();
-        const testsupport::TempDir& bundle = mSandbox->Bundle();
-        bundle.Write("Sprite/Place.npModule", kSheet);
-        bundle.Write("Sprite/Place.npSprite", kFrames);
-        const std::vector<uint8_t> sheet(128 * 32 * 4, 255);
-        ASSERT_TRUE(fonttest::WritePng(bundle.Write("Texture/Place.png", ""), 128, 32, sheet));
-        NP2DSImageFileMgr::Init();
-        NP2DSFrameFileMgr::Init();
-        NP2DSImageFileMgr::sInstance->AddFile(7, "Sprite/", "Place.npModule");
-        mFile = NP2DSFrameFileMgr::sInstance->AddFile(30, "Sprite/", "Place.npSprite");
+        mFile = spritesheettest::StartSheet(mSandbox->Bundle(), "Place", kSheet, kFrames, 128, 32,
+                                            std::vector<uint8_t>(128 * 32 * 4, 255));
     }
 
     void TearDown() override {
-        NP2DSFrameFileMgr::ShutDown();
-        NP2DSImageFileMgr::ShutDown();
+        spritesheettest::StopSheets();
         FontFixture::TearDown();
     }
 
