@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MatchFriendE2ETestCases {
@@ -23,11 +27,14 @@ struct FriendRun {
     e2e::RunResult run;
     std::vector<uint32_t> commands;
     e2e::Png shot;
+    std::map<std::string, e2e::Png> shots;
 };
 
 // The hall's match button first shows the friend result still due (closed by its back button),
-// then the mode page's friend classic button opens the friend page; steps follow from frame 660.
-FriendRun RunFriendChallenge(const std::string& steps, int frames) {
+// then the mode page's friend classic button opens the friend page; steps follow from frame 660,
+// and the screenshots named in shots (frame, "shot NAME") are taken.
+FriendRun RunFriendChallenge(const std::string& steps, int frames,
+                             const std::vector<std::pair<int, std::string>>& shots = {}) {
     FriendRun out;
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -44,18 +51,34 @@ FriendRun RunFriendChallenge(const std::string& steps, int frames) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shot = dir.Path() + "/last.png";
+    // The screenshots go among the steps in frame order, as a script wants its lines.
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream stepLines(steps + e2e::ShotScript(dir, shots));
+    for (std::string line; std::getline(stepLines, line);) {
+        lines.emplace_back(std::atoi(line.c_str()), line);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string ordered;
+    for (const auto& line : lines) {
+        ordered += line.second + "\n";
+    }
     const std::string script =
         dir.Write("script.txt", "300 click btn_close\n"
                                 "440 click PVP_Button\n"
                                 "500 click Btn_Back\n"
                                 "560 click Btn_FriendClassic\n" +
-                                    steps + std::to_string(frames - 50) + " screenshot " + shot + "\n");
+                                    ordered + std::to_string(frames - 50) + " screenshot " + shot + "\n");
     out.run = e2e::RunHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
     peer.Stop();
     out.commands = peer.Commands();
     out.shot = e2e::ReadPng(shot);
+    for (const auto& [frame, name] : shots) {
+        (void)frame;
+        out.shots[name.substr(5)] = e2e::ReadPng(e2e::ShotPath(dir, name.substr(5)));
+    }
     return out;
 }
 
@@ -86,8 +109,14 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
                                            "1956 click ReturnBtn\n"
                                            "2156 click Btn_Confirm\n"
                                            "2256 click btn_ok\n",
-                                           2506);
+                                           2506, {{2240, "shot send"}});
     ExpectReportedRun(r, 572, 570);
+    // The PVP-send box: the messaging app's friend target under its question (428, 280),
+    // 104 x 104, a friend's face (skin) on the app's colour, not a plain plate.
+    const e2e::Png& send = r.shots.at("send");
+    ASSERT_TRUE(send.ok) << r.run.err;
+    EXPECT_GT(e2e::PixelsNear(send, e2e::Rgb{0xF4, 0xC9, 0xA4}, 428, 280, 532, 384, 16), 300u)
+        << "no friend's face on the box's share target";
     EXPECT_EQ(Sent(r.commands, 682), 1u) << "the PVP-send box's confirm sends the message once";
     const auto reported = std::find(r.commands.begin(), r.commands.end(), 570u);
     EXPECT_LT(reported - r.commands.begin(),

@@ -198,6 +198,9 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                        "900 screenshot " +
                                                            shots +
                                                            "versus.png\n"
+                                                           "1240 screenshot " +
+                                                           shots +
+                                                           "run.png\n"
                                                            "1250 end-run\n"
                                                            "1260 end-run\n"
                                                            "1270 end-run\n"
@@ -225,9 +228,21 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     // (250, 230) between them.
     const e2e::Png versus = e2e::ReadPng(shots + "versus.png");
     ASSERT_TRUE(versus.ok) << run.err;
+    // Each side's picture (32, 152), 80 x 80: a player's face on coral until a picture comes.
+    e2e::ExpectSpots(versus,
+                     {{"the player's plate", 30, 420, e2e::kCream},
+                      {"the rival's plate", 590, 420, e2e::kCream},
+                      {"the player's picture", 36, 156, e2e::kCoral},
+                      {"the rival's picture", 336, 156, e2e::kCoral}},
+                     "versus");
+
+    // The match run: the rival's picture top right (880, 104), 60 x 60, in its cream cover
+    // (876, 100), 68 x 68, which frames it and does not hide it.
+    const e2e::Png runShot = e2e::ReadPng(shots + "run.png");
+    ASSERT_TRUE(runShot.ok) << run.err;
     e2e::ExpectSpots(
-        versus, {{"the player's plate", 30, 420, e2e::kCream}, {"the rival's plate", 590, 420, e2e::kCream}},
-        "versus");
+        runShot,
+        {{"the rival's picture", 884, 108, e2e::kCoral}, {"the cover's edge", 877, 130, e2e::kCream}}, "run");
 
     // The result page of a world match: its confirm button (120, 530), 240 x 64, and no revenge
     // or back, which only a lost friend challenge offers.
@@ -236,6 +251,12 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     e2e::ExpectSpots(
         result, {{"the player's plate", 30, 340, e2e::kCream}, {"the rival's plate", 325, 340, e2e::kCream}},
         "result");
+    e2e::ExpectSpots(result, {{"the player's picture", 34, 154, e2e::kCoral}}, "result");
+    // The reward and points in the right column (630, 392), 300 x 56, clear of the share panel's
+    // logo plate, which lies over the lower left (32, 474), 448 x 64.
+    EXPECT_GT(e2e::PixelsNear(result, e2e::kSun, 640, 396, 930, 446, 40), 100u) << "the reward";
+    EXPECT_LT(e2e::PixelsNear(result, e2e::kSun, 32, 474, 480, 528, 40), 20u)
+        << "something under the logo plate";
     EXPECT_GT(e2e::PixelsNear(result, e2e::kCoral, 120, 530, 360, 594, 12), 10000u) << "the confirm button";
     EXPECT_LT(e2e::PixelsNear(result, e2e::kCoral, 380, 530, 620, 594, 12), 100u) << "no revenge or back";
 

@@ -5,6 +5,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "HttpTestPeer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,22 +81,18 @@ TEST(RunResultsE2ETest, KeyDownHoldsASlideAndAClickOnTheJumpPadJumps) {
     EXPECT_EQ(run.err.find("GameAIComp: the runner died"), std::string::npos);
 }
 
-// Seed 1 with 16 ms steps and no taps (as in the settlement tests, whose script ends the run as a
-// fall from frame 700 on, once its main part is under way): the settlement page opens near frame
-// 1090 and its count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own best is 1, so the run makes a new
-// record: the final score the page counted to is the one the server was sent in 114 and the new
-// best. The server pushes the player's own record as a one-entry rank page when the run starts; the
-// hall's classic list still shows a full first page of the friends after the run (the player, now
-// ranked among them, included).
-TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends) {
-    GameServerPeer peer;
+// The demo account's seeded run of 108 m (which passes the first friend, at 100 m) ended as a fall
+// from frame 700 on, the settlement page shot as "results.png" at frame 1440 and left for the hall.
+e2e::RunResult RunToResults(GameServerPeer& peer, const testsupport::TempDir& dir) {
     peer.UseDemoAccount();
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoCatalogue();
     config.common.value14 = 0; // the revive offer counts down instead of waiting for a tap
     peer.SetConfig(config);
     peer.SetOwnBestScore(1);
-    ASSERT_TRUE(peer.StartThread());
-    testsupport::TempDir dir;
+    if (!peer.StartThread()) {
+        ADD_FAILURE() << "the game-server peer did not start";
+        return {};
+    }
     e2e::WriteTutorialDone(dir);
     std::string lines;
     for (int frame = 700; frame <= 900; frame += 10) {
@@ -107,10 +104,24 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
     }
     const std::string script = dir.Write("script.txt", lines);
     const std::string tracePath = dir.Path() + "/events.txt";
-    const e2e::RunResult run =
+    e2e::RunResult run =
         e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1700, tracePath, script)));
-    ASSERT_EQ(run.status, 0) << run.err;
     peer.Stop();
+    return run;
+}
+
+// Seed 1 with 16 ms steps and no taps (as in the settlement tests, whose script ends the run as a
+// fall from frame 700 on, once its main part is under way): the settlement page opens near frame
+// 1090 and its count-up ends by itself; "ReturnBtn" then leads to the hall. The player's own best is 1, so the run makes a new
+// record: the final score the page counted to is the one the server was sent in 114 and the new
+// best. The server pushes the player's own record as a one-entry rank page when the run starts; the
+// hall's classic list still shows a full first page of the friends after the run (the player, now
+// ranked among them, included).
+TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends) {
+    GameServerPeer peer;
+    testsupport::TempDir dir;
+    const e2e::RunResult run = RunToResults(peer, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
 
     const long long sent = SettledFinalScore(peer.Frames());
     ASSERT_GT(sent, 0) << run.err;
@@ -137,6 +148,26 @@ TEST(RunResultsE2ETest, AnOnlineRunCountsToTheSentScoreAndTheHallKeepsItsFriends
               2);
     EXPECT_GE(entries, 31u) << "the first page of friends and the player";
     EXPECT_EQ(onPage, 30u) << "a full first page";
+}
+
+// With the friends' pictures on a picture server, the server names the friends a run may overtake
+// with them at its start, and the place of the friend the run passed shows that friend's own
+// picture (the picture server's grey), not the plain face every place would share.
+TEST(RunResultsE2ETest, APassedFriendsPlaceShowsThatFriendsOwnPicture) {
+    testpeers::HttpTestPeer pictures;
+    ASSERT_TRUE(pictures.Start());
+    pictures.SetPicture("friend01", testpeers::HttpTestPeer::Picture::Png, 8);
+    GameServerPeer peer;
+    peer.SetFriendPictures(pictures.Url("/picture"));
+    testsupport::TempDir dir;
+    const e2e::RunResult run = RunToResults(peer, dir);
+    pictures.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const e2e::Png results = e2e::ReadPng(dir.Path() + "/results.png");
+    ASSERT_TRUE(results.ok);
+    EXPECT_GT(e2e::PixelsNear(results, e2e::Rgb{0x83, 0x83, 0x83}, 240, 364, 318, 440, 6), 1000u)
+        << "the friend's own picture in the first place";
+    EXPECT_LT(e2e::PixelsNear(results, e2e::kCoral, 240, 364, 318, 440, 40), 100u) << "the plain face";
 }
 
 // Offline (the debug login, seed 1, 16 ms steps) the runner is in place near frame 403; the script

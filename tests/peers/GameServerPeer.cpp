@@ -241,9 +241,14 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     std::vector<std::pair<uint32_t, Bytes>> runPushes;
     // A start spends a wing (its second field); a mere refresh of the wings starts nothing.
     const bool runStarts = cmd == kStartRunCmd && body.size() >= 8 && GameServerPeerCodec::GetU32(body.data() + 4) != 0;
-    if (runStarts && !mOvertaken.empty()) {
-        runPushes.emplace_back(kExceedingNotify,
-                               GameServerPeerCodec::ExceedingNotifyBody(mOvertaken, 0, {}, mReplyVersion));
+    // The players the run may overtake: the scripted ones, else the demo account's friends, so
+    // that the settlement finds the pictures of the friends a run passed.
+    if (runStarts) {
+        const std::vector<PeerOvertaken> ahead = mOvertaken.empty() ? mAccount.PlayersAhead() : mOvertaken;
+        if (!ahead.empty()) {
+            runPushes.emplace_back(kExceedingNotify,
+                                   GameServerPeerCodec::ExceedingNotifyBody(ahead, 0, {}, mReplyVersion));
+        }
     }
     if (runStarts && (mAchievementLevel != 0 || mOwnAtRunStart)) {
         PeerRankPlayer own = mAccount.OwnEntry();

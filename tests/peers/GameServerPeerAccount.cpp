@@ -163,6 +163,18 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
     return friends;
 }
 
+std::vector<PeerOvertaken> GameServerPeerAccount::PlayersAhead() const {
+    std::vector<PeerOvertaken> ahead;
+    if (!mDemo || mFriendPictures.empty()) {
+        return ahead;
+    }
+    // DemoFriends climbs in distance already.
+    for (const PeerRankPlayer& player : Friends()) {
+        ahead.push_back({player.openId, player.scores[0], player.scores[1], player.headUrl, player.nickName});
+    }
+    return ahead;
+}
+
 std::vector<PeerRankPlayer> GameServerPeerAccount::Friends() const {
     std::vector<PeerRankPlayer> friends = DemoFriends();
     if (!mFriendPictures.empty()) {

@@ -169,6 +169,10 @@ public:
                 std::vector<PeerPile>& piles);
     // The demo friends with their pictures.
     std::vector<PeerRankPlayer> Friends() const;
+    /// The players a run of the demo account may overtake, which a server names at the run's
+    /// start (319) with their pictures: the demo friends, the nearest distance first, while the
+    /// friends have pictures; empty otherwise.
+    std::vector<PeerOvertaken> PlayersAhead() const;
     /// The demo challenge lists: sent (an open and a finished one) and received (an open one).
     static std::vector<PeerChallenge> DemoSentChallenges();
     static std::vector<PeerChallenge> DemoReceivedChallenges();

@@ -234,16 +234,15 @@ void NPGUIControl::DrawFrame(const NPRect& rect, const NPColor& color, const NPG
     const int32_t rh = rect.bottom - rect.top;
     const int32_t bw = b.right - b.left;
     const int32_t bh = b.bottom - b.top;
-    // A frame's pictures may lie anywhere around its origin (a figure stands on its feet, a badge
-    // sits on its centre): what lands in the rectangle is its bounding box, not its origin.
+    // The origin is what lands on the rectangle; the bounding rectangle gives only the size to
+    // stretch or centre. Content is laid out for this: a frame whose pictures lie left of or above
+    // its origin spills out of its rectangle by as much.
     if (align == 0 && bw > 0 && bh > 0) { // an empty frame has no size to stretch
         local.m[0] = static_cast<float>(rw) / static_cast<float>(bw);
         local.m[5] = static_cast<float>(rh) / static_cast<float>(bh);
-        local.m[12] -= static_cast<float>(b.left) * local.m[0];
-        local.m[13] -= static_cast<float>(b.top) * local.m[5];
     } else if (align == 1) {
-        local.m[12] += static_cast<float>((rw - bw) / 2 - b.left);
-        local.m[13] += static_cast<float>((rh - bh) / 2 - b.top);
+        local.m[12] += static_cast<float>((rw - bw) / 2);
+        local.m[13] += static_cast<float>((rh - bh) / 2);
     }
     const NPMatrix4x4 placed = m * local;
     const uint32_t filtered = placed.m[0] != 1.0f || placed.m[5] != 1.0f ? 1 : 0;

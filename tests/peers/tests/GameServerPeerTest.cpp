@@ -716,6 +716,16 @@ std::vector<std::pair<uint32_t, uint32_t>> HallFrameHeads(const Bytes& bytes) {
     return heads;
 }
 
+// What the client receives until frames whole frames have come (or half a second has passed).
+Bytes ReceiveFrames(RawClient& client, GameServerPeer& peer, size_t frames) {
+    Bytes got;
+    for (int i = 0; i < 50 && HallFrameHeads(got).size() < frames; ++i) {
+        const Bytes more = client.Receive(peer, 1, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    return got;
+}
+
 TEST_F(PeerFixture, ChallengeListsPrecedeTheirAnswersEvenWhenTheAnswerIsHeld) {
     peer.UseDemoAccount();
     peer.HoldReplies(568);
@@ -998,11 +1008,7 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
     peer.SetOwnBestScore(7);
     RawClient client(peer.Port());
     client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
-    Bytes got;
-    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 2; ++i) {
-        const Bytes more = client.Receive(peer, 1, 10);
-        got.insert(got.end(), more.begin(), more.end());
-    }
+    const Bytes got = ReceiveFrames(client, peer, 2);
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {312, 0}}));
     const size_t page = GameServerPeerCodec::GetU32(got.data());
     // The page's head (21 bytes), one player, open id "tester", the best-score record (attribute 8),
@@ -1020,6 +1026,31 @@ TEST_F(PeerFixture, OwnBestScoreFollowsEachStartOfARun) {
     EXPECT_EQ(HallFrameHeads(client.Receive(peer, 1000, 20)), (std::vector<std::pair<uint32_t, uint32_t>>{{115, 4}}));
 }
 
+// The demo account whose friends have pictures names them at the start of a run as the players it
+// may overtake (319), the nearest first, each with its picture, so that a settlement finds the
+// pictures of the friends passed (without pictures nothing is named: see the test above).
+TEST_F(PeerFixture, TheDemoFriendsWithPicturesAreThePlayersARunMayOvertake) {
+    peer.UseDemoAccount();
+    peer.SetFriendPictures("u");
+    RawClient client(peer.Port());
+    client.Send(Request(400, 3, H("00000000 FFFFFFFF 6553F100 00 00000000 00000000")));
+    const Bytes got = ReceiveFrames(client, peer, 2);
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{401, 3}, {319, 0}}));
+    const size_t start = GameServerPeerCodec::GetU32(got.data());
+    PeerFrameHead head;
+    size_t bodyOffset = 0;
+    const size_t length = GameServerPeerCodec::GetU32(got.data() + start);
+    ASSERT_TRUE(GameServerPeerCodec::ReadHead(got.data() + start, length, head, bodyOffset).empty());
+    // 30 players at most; the first: "friend01", classic 39000, advanced 1000, the picture
+    // "u/friend01", "Runner 1".
+    const Bytes lead = H("0000001E 00000009 667269656E64303100 00009858 000003E8"
+                         "0000000B 752F667269656E64303100 00000009 52756E6E6572203100");
+    ASSERT_GE(length, bodyOffset + lead.size());
+    const auto body = got.begin() + static_cast<std::ptrdiff_t>(start + bodyOffset);
+    EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(body, body + static_cast<std::ptrdiff_t>(lead.size()))),
+              GameServerPeerCodec::Hex(lead));
+}
+
 // A granted world match application (arena 1: 500 coins at stake) is answered, then the purse the
 // stake leaves is pushed as the account's coins and crystals, then the rival.
 TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
@@ -1028,11 +1059,7 @@ TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
     peer.SetMatchRival(true, testpeers::PeerMatchRival());
     RawClient client(peer.Port());
     client.Send(Request(530, 5, H("00000000 00000001 000001F4 00000000 00000064 00000000 0000000A")));
-    Bytes got;
-    for (int i = 0; i < 50 && HallFrameHeads(got).size() < 3; ++i) {
-        const Bytes more = client.Receive(peer, 1, 10);
-        got.insert(got.end(), more.begin(), more.end());
-    }
+    const Bytes got = ReceiveFrames(client, peer, 3);
     ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{531, 5}, {4, 0}, {536, 0}}));
     const size_t purse = GameServerPeerCodec::GetU32(got.data());
     PeerFrameHead head;

@@ -20,6 +20,7 @@
 #include "NPGUIProgressBar.h"
 #include "NPGUIRemotePicture.h"
 #include "NPGUIScrollPanel.h"
+#include "NPGUISpriteSheetTestSupport.h"
 
 namespace NPGUIValueDrawTestCases {
 
@@ -64,9 +65,6 @@ class ValueDrawTest : public fonttest::FontFixture {
 protected:
     void SetUp() override {
         FontFixture::SetUp();
-        const testsupport::TempDir& bundle = mSandbox->Bundle();
-        bundle.Write("Sprite/Values.npModule", kSheet);
-        bundle.Write("Sprite/Values.npSprite", kFrames);
         std::vector<uint8_t> sheet;
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 32; ++x) {
@@ -75,11 +73,7 @@ protected:
                                            static_cast<uint8_t>(x < 16 ? 255 : 52), 255});
             }
         }
-        ASSERT_TRUE(fonttest::WritePng(bundle.Write("Texture/Values.png", ""), 32, 16, sheet));
-        NP2DSImageFileMgr::Init();
-        NP2DSFrameFileMgr::Init();
-        NP2DSImageFileMgr::sInstance->AddFile(7, "Sprite/", "Values.npModule");
-        mFile = NP2DSFrameFileMgr::sInstance->AddFile(30, "Sprite/", "Values.npSprite");
+        mFile = spritesheettest::StartSheet(mSandbox->Bundle(), "Values", kSheet, kFrames, 32, 16, sheet);
         // Lists and scroll panels keep their layout in screen units.
         mSavedDesktop = NPConfig::mGUIDesktop;
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
@@ -87,8 +81,7 @@ protected:
 
     void TearDown() override {
         NPConfig::mGUIDesktop = mSavedDesktop;
-        NP2DSFrameFileMgr::ShutDown();
-        NP2DSImageFileMgr::ShutDown();
+        spritesheettest::StopSheets();
         FontFixture::TearDown();
     }
 

@@ -2,6 +2,7 @@
 
 #include "EntityEvent.h"
 #include "Event.h"
+#include "HallGUIComp.h"
 #include "MarqueeGUIImpl.h"
 #include "NetworkOpManager.h"
 #include "NoticeModel.h"
@@ -67,6 +68,15 @@ void MarqueeGUIComp::ShowNextMarquee() {
         if (strip != nullptr) {
             strip->BringToFront();
             strip->ShowNotice(&mNoticeModel->GetLastMaqueeNotice());
+            // A request that comes while a page covers the hall (a notice finished late, the
+            // next notice after a pass) must not put the strip over that page: it waits hidden
+            // until the hall is back.
+            NPGUIWindow* hall = PanelCenter::self != nullptr
+                                    ? PanelCenter::self->GetPanel(HallGUIComp::kPanelType, false)
+                                    : nullptr;
+            if (hall != nullptr && !hall->GetVisible()) {
+                strip->Hide(false);
+            }
         }
         return;
     }

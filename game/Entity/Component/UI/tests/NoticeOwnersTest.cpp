@@ -28,14 +28,17 @@
 #include "GUIManager.h"
 #include "GUIUtils.h"
 #include "GameConfig.h"
+#include "HallGUIComp.h"
 #include "HostOpenURL.h"
 #include "MarqueeGUIComp.h"
 #include "MarqueeGUIImpl.h"
 #include "NPConfig.h"
 #include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUILib.h"
+#include "NPGUIWindow.h"
 #include "NoticeModel.h"
 #include "PanelCenter.h"
 #include "WebViewManager.h"
@@ -47,6 +50,7 @@ namespace {
 
 using HalvornGame::BroadCastGUIImpl;
 using HalvornGame::BroadCastUIComp;
+using HalvornGame::HallGUIComp;
 using HalvornGame::MarqueeGUIComp;
 using HalvornGame::MarqueeGUIImpl;
 using HalvornGame::NoticeData;
@@ -573,6 +577,45 @@ TEST_F(MarqueeTest, NoticesFollowOneAnotherAndARepeatedRequestChangesNothing) {
     Send(marquee, 10, 71);
     EXPECT_TRUE(marquee->IsShowing());
     EXPECT_TRUE(strip->GetVisible());
+}
+
+// A notice that starts while a page covers the hall (a notice queue that finished late, the next
+// notice after a pass) scrolls hidden, under the page, and the strip shows when the hall is back.
+TEST_F(MarqueeTest, ANoticeStartedWhileThePagesCoverTheHallWaitsForTheHall) {
+    PanelCenter::RegisterPanel(HallGUIComp::kPanelType, []() -> NPGUIWindow* {
+        auto* page = new NPGUIWindow();
+        NPGUIDesktop::sInstance->AddChild(page);
+        return page;
+    });
+    NPGUIWindow* hall = PanelCenter::self->GetPanel(HallGUIComp::kPanelType, true);
+    ASSERT_NE(hall, nullptr);
+    hall->SetVisible(false);
+    MarqueeGUIImpl* strip = Start({Marquee(91, "abcd", 1, 0), Marquee(92, "ab", 1, 0)});
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(marquee->IsShowing());
+    EXPECT_TRUE(strip->IsRunning());
+    EXPECT_FALSE(strip->GetVisible()) << "the strip over the page that covers the hall";
+
+    hall->SetVisible(true);
+    MarqueeGUIComp::FollowHall(true);
+    EXPECT_TRUE(strip->GetVisible());
+    // The first notice ends while the hall is covered again: the second waits under the page too.
+    hall->SetVisible(false);
+    MarqueeGUIComp::FollowHall(false);
+    marquee->OnCloseMarquee();
+    EXPECT_TRUE(strip->IsRunning());
+    EXPECT_FALSE(strip->GetVisible());
+
+    // With the hall shown, a notice shows at once.
+    hall->SetVisible(true);
+    MarqueeGUIComp::FollowHall(true);
+    marquee->OnCloseMarquee();
+    EXPECT_FALSE(strip->IsRunning()) << "no notice left";
+    NoticeModel::self->AddNotice(Marquee(93, "abc", 1, 0));
+    Send(marquee, 10, 71);
+    EXPECT_TRUE(strip->GetVisible());
+    PanelCenter::self->DelPanel(HallGUIComp::kPanelType);
+    PanelCenter::UnregisterPanel(HallGUIComp::kPanelType);
 }
 
 TEST_F(MarqueeTest, TheStripRegistersWithTheTopBarAndStaysIdleWithoutNotices) {
