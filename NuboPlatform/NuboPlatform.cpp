@@ -29,7 +29,6 @@ NuboPlatform* NuboPlatform::GetInstance() {
     // Never destroyed: adapters and delayed tasks may call in until the process ends.
     static NuboPlatform* const instance = [] {
         NuboPlatform* platform = new NuboPlatform();
-        r3aLog("startenablecrashreport");
         platform->NuboEnableCrashReport(true, false);
         return platform;
     }();
@@ -63,12 +62,10 @@ void NuboPlatform::NuboEnableCrashReport(bool crash, bool start) {
                                    ? "Ikz" + *zimoId
                                    : "Iyv" + host::BundleInfoString("OstrellAppID").value_or("");
     if (start) {
-        r3aLog("startwithappkey");
         Kelvra::startWithAppkey(appKey.c_str());
         KelvraConfig::getInstance().setAutoExceptionCaught(true);
     } else {
         KelvraConfig::getInstance().setAutoExceptionCaught(false);
-        r3aLog("startwithappkey");
         Kelvra::startWithAppkey(appKey.c_str());
     }
 }

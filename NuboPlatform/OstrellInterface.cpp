@@ -97,7 +97,7 @@ OstrellInterface::~OstrellInterface() {
 }
 
 void OstrellInterface::doInit() {
-    r3aLog("OstrellappID: %s", appID().c_str());
+    r3aLog("OstrellInterface: app id %s", appID().c_str());
     OstrellApi::registerApp(appID());
     mLoginState.clear();
     mSharePending = false;

@@ -110,7 +110,7 @@ ZimoInterface::~ZimoInterface() {
 }
 
 void ZimoInterface::doInit() {
-    r3aLog("ZimoappID: %s", appID().c_str());
+    r3aLog("ZimoInterface: app id %s", appID().c_str());
     // The old session goes first: it unregisters from the app switch as it goes.
     mOAuth.reset();
     mOAuth = std::make_unique<CorvaneOAuth>(appID(), this);
