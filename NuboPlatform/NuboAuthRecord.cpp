@@ -150,11 +150,6 @@ bool ReadRecord(RecordReader& in, LoginRet& record) {
     return r != R::kBad;
 }
 
-void LogRecord(const LoginRet& record) {
-    r3aLog("platform: %d, flag: %d, token: %d", record.platform, record.flag,
-           static_cast<int>(record.token.size()));
-}
-
 } // namespace
 
 std::string NuboAuthRecord::GetRecordPath() {
@@ -199,27 +194,42 @@ int32_t NuboAuthRecord::LoadLoginRecord(LoginRet& loginRet) {
         r3aLog("NuboAuthRecord: the login record is damaged; taken as no record");
         return 0;
     }
-    for (const TokenRet& token : loginRet.token) {
-        // Token values stay out of the log.
-        r3aLog("FromFile %d %d", token.type, token.expiration);
-    }
-    LogRecord(loginRet);
     return loginRet.platform;
 }
 
 int32_t NuboAuthRecord::SaveLoginRecord(const LoginRet& loginRet) {
     const std::string path = GetRecordPath();
+    const std::string bytes = Encode(loginRet);
+    // A login saves its record again with each token and open id it learns: the log says only
+    // what changed it.
+    std::string before;
+    const bool same = r3a::ReadWholeFile(path, nullptr, before, kMaxRecordBytes) && before == bytes;
     std::string why;
     if (!host::CreateDirectories(host::HomeDirectory() + "/Documents") ||
-        !host::WritePrivateFile(path, Encode(loginRet), "NuboSDKAuth", &why)) {
+        !host::WritePrivateFile(path, bytes, "NuboSDKAuth", &why)) {
         r3aLog("NuboAuthRecord: the login record was not written (%s)", why.c_str());
         return 0;
     }
-    for (const TokenRet& token : loginRet.token) {
-        r3aLog("ToFile2 %d %d", token.type, token.expiration);
+    if (!same) {
+        // Token values stay out of the log.
+        const char* name = PlatformName(loginRet.platform);
+        r3aLog("NuboAuthRecord: saved the %s login with %zu token%s", name != nullptr ? name : "unknown platform's",
+               loginRet.token.size(), loginRet.token.size() == 1 ? "" : "s");
     }
-    LogRecord(loginRet);
     return 1;
+}
+
+const char* NuboAuthRecord::PlatformName(int32_t platform) {
+    switch (platform) {
+        case ePlatform_None:
+            return "None";
+        case ePlatform_Ostrell:
+            return "Ostrell";
+        case ePlatform_Zimo:
+            return "Zimo";
+        default:
+            return nullptr;
+    }
 }
 
 void NuboAuthRecord::DeleteLoginRecord() {

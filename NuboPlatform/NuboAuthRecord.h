@@ -18,6 +18,8 @@ public:
     static int32_t SaveLoginRecord(const LoginRet& loginRet);
     // Deletes the file when it exists.
     static void DeleteLoginRecord();
+    // The platform's name ("Ostrell", "Zimo", "None" for 0); null for any other number.
+    static const char* PlatformName(int32_t platform);
 
     // The file format over bytes, for the file operations, tests and the fuzz target.
     static std::string Encode(const LoginRet& loginRet);

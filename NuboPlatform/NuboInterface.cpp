@@ -39,7 +39,7 @@ bool NuboInterface::HandleOpenURL(const std::string& url) {
     NuboInterfaceImpl::createAllInstance();
     const std::optional<std::string> ostrellId = host::BundleInfoString("OstrellAppID");
     // Answers carry tokens and codes in the query, so the log gets the address without it.
-    r3aLog("urlPath: %s", host::RedactURLForLog(url).c_str());
+    r3aLog("NuboInterface: handling %s", host::RedactURLForLog(url).c_str());
     if (url.find("zimo_m") != std::string::npos) {
         SetPlatformId("zimo_m");
     } else if (url.find("ostrell") != std::string::npos) {

@@ -165,7 +165,6 @@ NuboInterfaceImpl* NuboInterfaceImpl::getLoginInstance(int32_t platform) {
     createAllInstance();
     Registry& registry = TheRegistry();
     registry.lastSelected = platform;
-    r3aLog("g_instanceCreated: %d, platformID: %d", registry.created ? 1 : 0, platform);
     return InstanceFor(platform);
 }
 
@@ -178,8 +177,6 @@ NuboInterfaceImpl* NuboInterfaceImpl::getLoginInstance() {
     const int32_t platform = (registry.lastSelected != ePlatform_None && recordPlatform == ePlatform_None)
                                  ? registry.lastSelected
                                  : recordPlatform;
-    r3aLog("g_instanceCreated: %d, recordPlatform: %d, platformID: %d", registry.created ? 1 : 0,
-           recordPlatform, platform);
     return InstanceFor(platform);
 }
 
@@ -188,12 +185,16 @@ int32_t NuboInterfaceImpl::GetLastSelectedPlatform() {
 }
 
 void NuboInterfaceImpl::UploadDeviceInfo(const std::string& openId) {
-    r3aLog("UploadDeviceInfo: %s", openId.c_str());
     host::PerformAfterDelay(kUploadDelaySeconds, [openId] { doUploadDeviceInfo(openId); });
 }
 
 void NuboInterfaceImpl::doUploadDeviceInfo(const std::string& openId) {
-    r3aLog("doUploadDeviceInfo: %s", openId.c_str());
+    // A login sets its open id more than once, and each time reports again; the log says it once.
+    static std::string reported;
+    if (openId != reported) {
+        reported = openId;
+        r3aLog("NuboInterfaceImpl: the device's launch facts are reported for the player");
+    }
     AnalyticsInterface::onDirectUserAction("vesk_applaunched", true, 0, 0,
                                            AnaDevicesUtil::createAppLaunchEventParam(openId));
     Kelvra::reportZimo(openId);

@@ -29,7 +29,6 @@ NuboPlatform* NuboPlatform::GetInstance() {
     // Never destroyed: adapters and delayed tasks may call in until the process ends.
     static NuboPlatform* const instance = [] {
         NuboPlatform* platform = new NuboPlatform();
-        r3aLog("startenablecrashreport");
         platform->NuboEnableCrashReport(true, false);
         return platform;
     }();
@@ -63,12 +62,10 @@ void NuboPlatform::NuboEnableCrashReport(bool crash, bool start) {
                                    ? "Ikz" + *zimoId
                                    : "Iyv" + host::BundleInfoString("OstrellAppID").value_or("");
     if (start) {
-        r3aLog("startwithappkey");
         Kelvra::startWithAppkey(appKey.c_str());
         KelvraConfig::getInstance().setAutoExceptionCaught(true);
     } else {
         KelvraConfig::getInstance().setAutoExceptionCaught(false);
-        r3aLog("startwithappkey");
         Kelvra::startWithAppkey(appKey.c_str());
     }
 }
@@ -81,14 +78,16 @@ void NuboPlatform::NuboLogin(int32_t platform) {
     NuboInterfaceImpl::createAllInstance();
     LoginRet record;
     const int32_t recordPlatform = NuboAuthRecord::LoadLoginRecord(record);
-    r3aLog("platform: %d, recordPlatform: %d", platform, recordPlatform);
+    const char* name = NuboAuthRecord::PlatformName(platform);
     // Without a record there is nothing to answer from, whatever platform is asked for.
     if (recordPlatform != ePlatform_None && platform == recordPlatform) {
+        r3aLog("NuboPlatform: %s login: the saved login answers", name != nullptr ? name : "unknown");
         if (mObserver != nullptr) {
             mObserver->OnLoginNotify(record);
         }
         return;
     }
+    r3aLog("NuboPlatform: %s login: asking the platform", name != nullptr ? name : "unknown");
     if (NuboInterfaceImpl* adapter = NuboInterfaceImpl::getLoginInstance(platform)) {
         adapter->doAuth(mPermission);
     }
@@ -183,13 +182,8 @@ void NuboPlatform::NuboReportEvent(const char* name, const char* body, bool real
         AnalyticsInterface::onUserAction(eventName, true, 0, 0, params);
     }
     LoginRet record;
-    const int32_t platform = NuboAuthRecord::LoadLoginRecord(record);
-    if (platform == ePlatform_Zimo) {
-        params["loginType"] = "Zimo";
-    } else if (platform == ePlatform_Ostrell) {
-        params["loginType"] = "Ostrell";
-    } else if (platform == ePlatform_None) {
-        params["loginType"] = "None";
+    if (const char* name = NuboAuthRecord::PlatformName(NuboAuthRecord::LoadLoginRecord(record))) {
+        params["loginType"] = name;
     }
     Kelvra::trackCustomKeyValueEvent(eventName, params);
 }

@@ -34,8 +34,8 @@ void ReportOstrellShare(int32_t flag) {
 int32_t Availability() {
     const bool installed = OstrellApi::isOstrellAppInstalled();
     const bool supported = OstrellApi::isOstrellAppSupportApi();
-    r3aLog("appid: %s,  isOstrellAppInstalled: %d, isOstrellAppSupportApi: %d", OstrellApi::appID().c_str(),
-           installed ? 1 : 0, supported ? 1 : 0);
+    r3aLog("OstrellInterface: app %s; the Ostrell app is %s", OstrellApi::appID().c_str(),
+           !installed ? "not installed" : supported ? "installed" : "installed but too old for it");
     if (installed && supported) {
         return eNuboResult_Succ;
     }
@@ -97,7 +97,7 @@ OstrellInterface::~OstrellInterface() {
 }
 
 void OstrellInterface::doInit() {
-    r3aLog("OstrellappID: %s", appID().c_str());
+    r3aLog("OstrellInterface: app id %s", appID().c_str());
     OstrellApi::registerApp(appID());
     mLoginState.clear();
     mSharePending = false;

@@ -110,7 +110,7 @@ ZimoInterface::~ZimoInterface() {
 }
 
 void ZimoInterface::doInit() {
-    r3aLog("ZimoappID: %s", appID().c_str());
+    r3aLog("ZimoInterface: app id %s", appID().c_str());
     // The old session goes first: it unregisters from the app switch as it goes.
     mOAuth.reset();
     mOAuth = std::make_unique<CorvaneOAuth>(appID(), this);
@@ -133,8 +133,8 @@ std::string ZimoInterface::PermissionList(uint32_t permission) {
 }
 
 void ZimoInterface::doAuth(uint32_t permission) {
-    r3aLog("appid: %s, isZimoAppInstalled: %d, isZimoAppSupportApi: %d", appID().c_str(),
-           IsInstalled() ? 1 : 0, SupportsApi() ? 1 : 0);
+    r3aLog("ZimoInterface: login of app %s; the Zimo app is %s", appID().c_str(),
+           !IsInstalled() ? "not installed" : SupportsApi() ? "installed" : "installed but too old for it");
     std::vector<std::string> permissions;
     const std::string list = PermissionList(permission);
     for (size_t start = 0; start < list.size();) {

@@ -13,6 +13,7 @@
 #include <sys/random.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -27,6 +28,24 @@ double gOpenApiLoginUntil = 0;
 // Where the waiting login's request lies: its answer is taken from there only.
 std::string gOpenApiLoginBoard;
 double (*gOpenApiClock)() = nullptr;
+
+// The unique pasteboards the game names for its own exchanges begin so; nobody else writes there
+// but the app that answers.
+constexpr const char* kOwnBoardPrefix = "com.corvane.board.";
+
+bool OpenApiOwnBoard(const std::string& board) {
+    return board.compare(0, std::strlen(kOwnBoardPrefix), kOwnBoardPrefix) == 0;
+}
+
+// The waiting login is over: its pasteboard goes with it when the game made one for it.
+void OpenApiEndLogin() {
+    if (gOpenApiLoginUntil != 0 && OpenApiOwnBoard(gOpenApiLoginBoard)) {
+        host::RemovePasteboard(gOpenApiLoginBoard);
+    }
+    gOpenApiLoginDelegate = nullptr;
+    gOpenApiLoginUntil = 0;
+    gOpenApiLoginBoard.clear();
+}
 
 double OpenApiNow() {
     return gOpenApiClock != nullptr ? gOpenApiClock() : static_cast<double>(std::time(nullptr));
@@ -127,12 +146,10 @@ void OpenApiLoginAnswer(const std::map<std::string, std::string>& answer) {
     // once. A second one, a late one or one nobody asked for finds nobody.
     if (delegate == nullptr || gOpenApiLoginUntil == 0 || OpenApiNow() > gOpenApiLoginUntil) {
         ZIMO_API_LOG("a login answer nobody waits for is ignored");
-        gOpenApiLoginDelegate = nullptr;
-        gOpenApiLoginUntil = 0;
+        OpenApiEndLogin();
         return;
     }
-    gOpenApiLoginDelegate = nullptr;
-    gOpenApiLoginUntil = 0;
+    OpenApiEndLogin();
     if (OpenApiValue(answer, "user_cancelled") == "YES") {
         delegate->corvaneDidNotLogin(true);
         return;
@@ -170,8 +187,7 @@ bool OpenApi::registerApp(const std::string& appId, CorvaneSessionDelegate* dele
 void OpenApi::clearParam() {
     gOpenApiDelegate = nullptr;
     gOpenApiSession = nullptr;
-    gOpenApiLoginDelegate = nullptr;
-    gOpenApiLoginUntil = 0;
+    OpenApiEndLogin();
 }
 
 int OpenApi::zimoVersion() {
@@ -219,8 +235,7 @@ bool OpenApi::authorizeWithPermission(const std::vector<std::string>& permission
         scope += (scope.empty() ? "" : ",") + permission;
     }
     // A new login replaces one still waiting: the old one's answer no longer counts.
-    gOpenApiLoginDelegate = nullptr;
-    gOpenApiLoginUntil = 0;
+    OpenApiEndLogin();
     if (!openZimoWithCommand(0, {{"scope", scope},
                                  {"app_id", appId},
                                  {"client_id", appId},
@@ -254,7 +269,7 @@ std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, s
     if (unique.empty()) {
         return std::nullopt;
     }
-    return saveDictionary(data, "com.corvane.board." + unique);
+    return saveDictionary(data, kOwnBoardPrefix + unique);
 }
 
 std::optional<std::string> OpenApi::saveDictionary(const std::map<std::string, std::string>& data,
@@ -348,8 +363,7 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     const auto general = query.find("generalpastboard");
     const bool fromGeneral = general != query.end() && general->second == "1";
     // A login's answer comes from the place the game chose for its request, whatever was saved since.
-    const std::string& board =
-        command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
+    const std::string board = command == 0 && gOpenApiLoginUntil != 0 ? gOpenApiLoginBoard : gOpenApiLastBoard;
     if (board.empty()) {
         return true;
     }
@@ -357,6 +371,11 @@ bool OpenApi::handleOpenURL(const std::string& url) {
     host::ArchiveReadBudget budget;
     const auto answer = fromGeneral ? getDictionaryFromGeneralPasteBoard(board, budget)
                                     : getDictionaryFromPasteBoard(board, budget);
+    // A pasteboard the game made serves one exchange, and its answer has now been read: it goes,
+    // also when a late answer has put it back.
+    if (!fromGeneral && OpenApiOwnBoard(board)) {
+        host::RemovePasteboard(board);
+    }
     if (command == 1 && answer) {
         const auto data = answer->find("response_data");
         const auto archived =

@@ -548,6 +548,18 @@ bool VundUiKit::popWebViewWnd(const std::string& url, const std::string& title,
     return mWebViewKit->open();
 }
 
+VundLoginViewKit* VundUiKit::getLoginViewController(const std::string&, const std::vector<std::string>&,
+                                                    const std::string&, const std::map<std::string, std::string>&,
+                                                    CorvaneLoginDelegate*, VundLoginViewDelegate*) {
+    return nullptr;
+}
+
+bool VundUiKit::popLoginWnd(const std::string&, const std::vector<std::string>&, const std::string&,
+                            const std::map<std::string, std::string>&, CorvaneLoginDelegate*,
+                            VundLoginViewDelegate*) {
+    return true;
+}
+
 bool VundUiKit::webViewNavigate(const std::string& url) {
     return mStoryDelegate == nullptr || mStoryDelegate->storyPageShouldLoad(url);
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <json/value.h>
 
@@ -208,6 +210,9 @@ private:
 };
 
 class VundHeadImageView;
+class VundLoginViewKit;
+class VundLoginViewDelegate;
+class CorvaneLoginDelegate;
 
 class VundUiKit {
 public:
@@ -250,6 +255,17 @@ public:
     void closeWebView();
     // The web window while it is open and not closing, else null.
     VundWebViewKit* webWindow() const;
+
+    // The login window is the login session's own web login kit, never one of this kit: there is no
+    // login controller to embed (null), and opening one does nothing and counts as done (true).
+    VundLoginViewKit* getLoginViewController(const std::string& appId, const std::vector<std::string>& permissions,
+                                             const std::string& serial,
+                                             const std::map<std::string, std::string>& extraParams,
+                                             CorvaneLoginDelegate* newLoginDelegate,
+                                             VundLoginViewDelegate* loginDelegate);
+    bool popLoginWnd(const std::string& appId, const std::vector<std::string>& permissions,
+                     const std::string& serial, const std::map<std::string, std::string>& extraParams,
+                     CorvaneLoginDelegate* newLoginDelegate, VundLoginViewDelegate* loginDelegate);
 
     // The open window's controller, else the embedded one; null when neither.
     SetHeadImageViewController* activeController() const;

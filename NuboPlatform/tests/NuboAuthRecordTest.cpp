@@ -75,14 +75,18 @@ TEST_F(NuboAuthRecordTest, GoldenRecordIsWrittenAndReadBackAsTheFormatSays) {
     ExpectSame(loaded, LoginRet());
 }
 
+// The log says once what a save changed, never a token's value; saving the same record again, or
+// reading it, says nothing.
 TEST_F(NuboAuthRecordTest, TokenValuesNeverReachTheLog) {
     testsupport::LogCapture log;
-    ASSERT_EQ(
-        NuboAuthRecord::SaveLoginRecord(Record(2, "A1", {Token(1, "SECRET-ACCESS"), Token(2, "SECRET-PAY")})),
-        1);
+    const LoginRet record = Record(2, "A1", {Token(1, "SECRET-ACCESS"), Token(2, "SECRET-PAY")});
+    ASSERT_EQ(NuboAuthRecord::SaveLoginRecord(record), 1);
+    ASSERT_EQ(NuboAuthRecord::SaveLoginRecord(record), 1);
     LoginRet loaded;
     ASSERT_EQ(NuboAuthRecord::LoadLoginRecord(loaded), 2);
-    EXPECT_TRUE(log.Contains("platform: 2, flag: 0, token: 2"));
+    ASSERT_EQ(NuboAuthRecord::SaveLoginRecord(Record(1, "A1", {Token(1, "SECRET-CODE")})), 1);
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"NuboAuthRecord: saved the Zimo login with 2 tokens",
+                                                     "NuboAuthRecord: saved the Ostrell login with 1 token"}));
     EXPECT_FALSE(log.Contains("SECRET"));
 }
 

@@ -57,7 +57,7 @@ TEST_F(NuboInterfaceTest, TheAdaptersAnswerIsReturnedAndTheQueryStaysOutOfTheLog
     testsupport::LogCapture log;
     EXPECT_FALSE(
         NuboInterface::HandleOpenURL("corvane1000001://zimo_m/login?state=S&access_token=SECRET#frag"));
-    EXPECT_TRUE(log.Contains("urlPath: corvane1000001://zimo_m/login"));
+    EXPECT_TRUE(log.Contains("NuboInterface: handling corvane1000001://zimo_m/login"));
     EXPECT_FALSE(log.Contains("SECRET"));
     EXPECT_FALSE(log.Contains("frag"));
 }

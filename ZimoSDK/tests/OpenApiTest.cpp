@@ -20,6 +20,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace OpenApiTestCases {
 
 double gOpenApiTestNow = 1.0e9;
@@ -341,6 +343,44 @@ TEST_F(OpenApiTest, ALoginsAnswerComesFromThePasteboardChosenForIt) {
     host::SetPasteboardData(loginBoard, "vistraappDataType", answer);
     EXPECT_TRUE(CorvaneOAuth::HandleOpenURL("corvane1000001://vistraapp/sso/0?generalpastboard=0"));
     EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+}
+
+// A pasteboard the game made for a login serves that login alone: it goes once the answer is read
+// (and again when a late answer puts it back), when a new login replaces the waiting one and when
+// the session ends. The general pasteboard stays.
+TEST_F(OpenApiTest, ALoginsOwnPasteboardGoesWhenTheLoginEnds) {
+    setenv("HALVORN_SYSTEM_VERSION", "6.1", 1);
+    InstallApp({"mzimoOpensdkSSoLogin"});
+    const auto folder = [](const std::string& board) {
+        struct stat info {};
+        return lstat((host::PasteboardPath() + "/" + board).c_str(), &info) == 0;
+    };
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    std::string url;
+    TakeRequest(url, false);
+    const std::string answered = OpenApi::lastPasteboardName();
+    ASSERT_TRUE(folder(answered));
+    const std::map<std::string, host::ArchiveValue> answer = {{"openid", host::ArchiveValue::String("O")},
+                                                              {"access_token", host::ArchiveValue::String("T")}};
+    EXPECT_TRUE(Answer(answer, false));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+    EXPECT_FALSE(folder(answered));
+    EXPECT_TRUE(Answer(answer, false));
+    EXPECT_EQ(mDelegate.events, std::vector<std::string>{"login"});
+    EXPECT_FALSE(folder(answered));
+
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    TakeRequest(url, false);
+    const std::string replaced = OpenApi::lastPasteboardName();
+    ASSERT_TRUE(Session().authorize({"add_share"}));
+    TakeRequest(url, false);
+    const std::string waiting = OpenApi::lastPasteboardName();
+    EXPECT_FALSE(folder(replaced));
+    EXPECT_TRUE(folder(waiting));
+    host::SetPasteboardData(host::kGeneralPasteboard, "other", "kept");
+    mSession.reset();
+    EXPECT_FALSE(folder(waiting));
+    EXPECT_EQ(host::PasteboardData(host::kGeneralPasteboard, "other"), "kept");
 }
 
 // Command 1 carries an archived response, which reaches the application's delegate; one that is

@@ -365,4 +365,30 @@ TEST_F(VundUiKitTest, EachStepReportsItsAction) {
     EXPECT_EQ(std::count(actions.begin(), actions.end(), "10653"), 2);
 }
 
+// The kit offers no login window of its own: asking for its controller gives none, opening it
+// answers done, and neither touches the kit's windows or reports anything.
+TEST_F(VundUiKitTest, TheLoginWindowIsNoneOfTheKits) {
+    VundUiKit kit("1000001");
+    HeadDelegate delegate;
+    SetHeadImageViewController* window = Open(kit, delegate, 100, 100, "nick");
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::string> permissions = {"get_user_info"};
+    const std::map<std::string, std::string> extra = {{"status_os", "17.0"}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(kit.getLoginViewController("1000001", permissions, "serial-1", extra, nullptr, nullptr),
+                  nullptr);
+        EXPECT_TRUE(kit.popLoginWnd("1000001", permissions, "serial-1", extra, nullptr, nullptr));
+        EXPECT_EQ(kit.getLoginViewController("", {}, "", {}, nullptr, nullptr), nullptr);
+        EXPECT_TRUE(kit.popLoginWnd("", {}, "", {}, nullptr, nullptr));
+    }
+    EXPECT_EQ(kit.windowController(), window);
+    EXPECT_EQ(kit.activeController(), window);
+    EXPECT_EQ(kit.webWindow(), nullptr);
+    kit.closeWindow();
+    // The window's making and closing are all that was reported (in either order).
+    std::vector<std::string> actions = Actions(2);
+    std::sort(actions.begin(), actions.end());
+    EXPECT_EQ(actions, (std::vector<std::string>{"10653", "10659"}));
+}
+
 } // namespace VundUiKitTestCases

@@ -180,7 +180,6 @@ bool NetConfigManager::LoadConfigData(uint32_t kind) {
 }
 
 bool NetConfigManager::LoadConfigMD5Str() {
-    r3aLog("LoadConfigMD5Str");
     std::string bytes;
     if (!r3a::ReadWholeFile(GetListPath(), nullptr, bytes, kMaxFileBytes)) {
         return false;
@@ -196,7 +195,6 @@ bool NetConfigManager::LoadConfigMD5Str() {
         mMD5ByKind[kind] = md5;
     }
     mCachedVersion = version;
-    r3aLog("LoadConfigMD5Str_Step1");
     return true;
 }
 
@@ -206,7 +204,6 @@ void NetConfigManager::CheckFilesVersion() {
     if (mCachedVersion.empty() || mCachedVersion != current) {
         ResetMD5Map();
     }
-    r3aLog("CheckFilesVersion");
 }
 
 void NetConfigManager::ResetMD5Map() {
@@ -216,14 +213,14 @@ void NetConfigManager::ResetMD5Map() {
 }
 
 bool NetConfigManager::GenerateMD5CodeList() {
-    r3aLog("GenerateMD5CodeList");
     mCachedVersion = client_update_protocpl_old::ResourceUpdateServiceCTS::GetInstance()->GetCurrentVersion();
     if (r3a::WriteWholeFile(GetListPath(), EncodeMD5CodeList(mMD5ByKind, mCachedVersion))) {
+        r3aLog("NetConfigManager: saved the checksums of the configuration sets");
         return true;
     }
     ResetMD5Map();
     mCachedVersion.clear();
-    r3aLog("GenerateMD5CodeList Fail");
+    r3aLog("NetConfigManager: %s was not written; every set is fetched whole next time", MD5CodeListFileName);
     return false;
 }
 

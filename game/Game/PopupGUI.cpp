@@ -239,7 +239,21 @@ void PopupGUI::ShowTipsMsg(const std::string& text, float seconds) {
 }
 
 void PopupGUI::Enqueue(const MessageInfo& info) {
-    r3aLog("PopupGUI: %s", info.GetText().c_str());
+    // The log names a box by what it says: its text, else its title, else a share's content. A box
+    // whose every word is its kind's own layout (the heart switch, the share offer) has nothing to
+    // name, and an empty line would only say that some box showed.
+    std::string said = info.GetText();
+    if (said.empty()) {
+        for (const MessageElement& run : info.title) {
+            said += run.text;
+        }
+    }
+    if (const auto content = info.params.find("content"); said.empty() && content != info.params.end()) {
+        said = content->second;
+    }
+    if (!said.empty()) {
+        r3aLog("PopupGUI: %s", said.c_str());
+    }
     KeepLatest(mShown, info);
     mQueue.push_back(info);
     if (!mMessageShown) {

@@ -119,8 +119,10 @@ bool PrepareNextStartImage() {
             gStartImages = NPStringUtil::ListLines(text);
         }
     }
-    if (gAfterFirstFramePrepared || NPImageLoader::sInstance == nullptr ||
-        gStartImageNext >= gStartImages.size()) {
+    // Only before the first frame: an image decoded after it has no frame left to serve. A start
+    // whose first frame falls due at launch (a window on the real clock, where the start-up outlasts
+    // the frame interval) draws it before the loop has a moment to spare, and decodes nothing ahead.
+    if (gFramesRendered > 0 || NPImageLoader::sInstance == nullptr || gStartImageNext >= gStartImages.size()) {
         return false;
     }
     // Only names that stay inside the content folder are opened.

@@ -1,14 +1,13 @@
 #include "OstrellDeviceInfo.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
-#include <unistd.h>
+
+#include "OstrellDeviceHardware.h"
 
 namespace ostrell {
 
@@ -141,11 +140,6 @@ std::string SystemName() {
     return uname(&names) == 0 ? names.sysname : "";
 }
 
-long Sysconf(int name) {
-    const long value = sysconf(name);
-    return value > 0 ? value : 0;
-}
-
 } // namespace
 
 std::string DeviceInfo::modelPlatform() {
@@ -155,8 +149,7 @@ std::string DeviceInfo::modelPlatform() {
             return gMachineOverride;
         }
     }
-    utsname names{};
-    return SettingOr("HALVORN_MACHINE_ID", uname(&names) == 0 ? names.machine : "");
+    return SettingOr("HALVORN_MACHINE_ID", DeviceHardware::platform());
 }
 
 std::string DeviceInfo::DModel() {
@@ -182,18 +175,16 @@ std::optional<std::string> DeviceInfo::DCPU() {
     if (group == nullptr) {
         return std::nullopt;
     }
-    return std::to_string(Sysconf(_SC_NPROCESSORS_ONLN)) + "core " + group->cpu;
+    return std::to_string(DeviceHardware::cpuCount()) + "core " + group->cpu;
 }
 
 std::optional<std::string> DeviceInfo::DMemory() {
     const HardwareEntry* group = HardwareGroup();
-    struct sysinfo facts {};
-    if (group == nullptr || sysinfo(&facts) != 0) {
-        return group == nullptr ? std::nullopt : std::optional<std::string>(group->memory);
+    if (group == nullptr) {
+        return std::nullopt;
     }
-    const unsigned long long total = static_cast<unsigned long long>(facts.totalram) * facts.mem_unit >> 20;
-    const unsigned long long user = static_cast<unsigned long long>(facts.freeram) * facts.mem_unit >> 20;
-    return std::to_string(total) + "M(user:" + std::to_string(user) + "M) " + group->memory;
+    return std::to_string(DeviceHardware::totalMemory() >> 20) + "M(user:" +
+           std::to_string(DeviceHardware::userMemory() >> 20) + "M) " + group->memory;
 }
 
 std::optional<std::string> DeviceInfo::DBus() {
@@ -202,11 +193,10 @@ std::optional<std::string> DeviceInfo::DBus() {
 }
 
 std::string DeviceInfo::DCache() {
-    char text[128];
-    std::snprintf(text, sizeof(text), "line:%ld L1(I):%ldK L1(D):%ldK L2:%ldK",
-                  Sysconf(_SC_LEVEL1_DCACHE_LINESIZE), Sysconf(_SC_LEVEL1_ICACHE_SIZE) / 1024,
-                  Sysconf(_SC_LEVEL1_DCACHE_SIZE) / 1024, Sysconf(_SC_LEVEL2_CACHE_SIZE) / 1024);
-    return text;
+    return "line:" + std::to_string(DeviceHardware::cacheLine()) +
+           " L1(I):" + std::to_string(DeviceHardware::L1ICacheSize() / 1024) +
+           "K L1(D):" + std::to_string(DeviceHardware::L1DCacheSize() / 1024) +
+           "K L2:" + std::to_string(DeviceHardware::L2CacheSize() / 1024) + "K";
 }
 
 bool DeviceInfo::isiPhone2G() {

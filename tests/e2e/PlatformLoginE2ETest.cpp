@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,9 @@ TEST(PlatformLoginE2ETest, AnAcceptedZimoLoginIsSavedAndAnnounced) {
 }
 
 // An app that answers as the exchange lays out (no nonce, the app's own archive layout) logs the
-// player in on a pasteboard of the game's choosing before system version 7, and a second, late
-// answer of the same login is read and ignored.
+// player in on a pasteboard of the game's choosing before system version 7, also when it archives
+// the answer's texts as mutable strings, and a second, late answer of the same login is read and
+// ignored. The pasteboard the game made for the login is gone once the login is over.
 TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
     const struct {
         const char* what;
@@ -121,6 +123,8 @@ TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
         const char* request;
     } cases[] = {
         {"named pasteboard", false, "", "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.board."},
+        {"named pasteboard, texts archived as mutable strings", false, "mutable",
+         "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.board."},
         {"general pasteboard, answered twice", true, "twice",
          "mzimoOpensdkSSoLogin://SSoLogin/corvane1000001/com.corvane.corvane1000001?generalpastboard=1"},
     };
@@ -160,6 +164,15 @@ TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
         const std::vector<testpeers::GameServerPeerFrame> frames = server.Frames();
         ASSERT_FALSE(frames.empty());
         EXPECT_EQ(frames[0].head.openId, "zimo-player");
+        const auto text = [](const auto& bytes) { return std::string(bytes.begin(), bytes.end()); };
+        EXPECT_EQ(text(frames[0].login.tokens[0].value), "peer-access-token");
+        EXPECT_EQ(text(frames[0].login.tokens[2].value), "peer-pay-token");
+        // No pasteboard the game made for the login stays.
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "/registry/pasteboards", error)) {
+            EXPECT_NE(entry.path().filename().string().rfind("com.corvane.board.", 0), 0u) << entry.path();
+        }
+        EXPECT_FALSE(error) << error.message();
         const std::string events = dir.Read("trace.txt");
         EXPECT_GE(Deliveries(events, "10/211"), 1u) << run.err;
         EXPECT_EQ(Deliveries(events, "10/212"), 0u) << run.err;

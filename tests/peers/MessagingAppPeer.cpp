@@ -515,6 +515,8 @@ zimopeer::ZimoLoginAnswer ZimoLoginFor(const MessagingAnswer& answer) {
         login.payToken.clear();
     } else if (answer.zimoLogin == "empty-token") {
         login.accessToken.clear();
+    } else if (answer.zimoLogin == "mutable") {
+        login.mutableValues = true;
     }
     return login;
 }

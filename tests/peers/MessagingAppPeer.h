@@ -30,7 +30,9 @@ struct MessagingAnswer {
     /// Zimo share: the "error" code answered whatever the kind says (nullopt: by the kind).
     std::optional<int32_t> zimoShareCode = std::nullopt;
     /// Zimo login: "twice" (the answer is put back and sent again after the first), "no-pay-token",
-    /// "empty-token" (no access token); empty: by the kind (a refusal with -4 or 1001 cancels).
+    /// "empty-token" (no access token), "mutable" (the answer's texts archived as mutable strings,
+    /// as the app's archiver writes texts it keeps mutable); empty: by the kind (a refusal with -4
+    /// or 1001 cancels).
     std::string zimoLogin{};
     /// Accept, Ostrell login: the authorisation code answered.
     std::string authCode = "peer-auth-code";

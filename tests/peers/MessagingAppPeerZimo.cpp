@@ -302,14 +302,7 @@ public:
         switch (entry->kind) {
             case BValue::Kind::String:
             case BValue::Kind::Data:
-                mBytes += entry->bytes.size();
-                if (mBytes > kPeerArchiveBudget) {
-                    return std::nullopt;
-                }
-                node.kind =
-                    entry->kind == BValue::Kind::String ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
-                node.bytes = entry->bytes;
-                return node;
+                return Held(*entry);
             case BValue::Kind::Int:
             case BValue::Kind::Bool:
             case BValue::Kind::Real:
@@ -323,6 +316,18 @@ public:
 
 private:
     static constexpr size_t kPeerArchiveBudget = 64 * 1024 * 1024;
+
+    // A text or data value, counted against the bound at each use.
+    std::optional<ArchivedNode> Held(const BValue& value) {
+        mBytes += value.bytes.size();
+        if (mBytes > kPeerArchiveBudget) {
+            return std::nullopt;
+        }
+        ArchivedNode node;
+        node.kind = value.kind == BValue::Kind::String ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
+        node.bytes = value.bytes;
+        return node;
+    }
 
     static std::optional<ArchivedNode> Scalar(const BValue& value) {
         ArchivedNode node;
@@ -402,6 +407,23 @@ private:
                 node.fields[key->bytes] = std::move(*item);
             }
             return node;
+        }
+        const bool text = node.className == "NSString" || node.className == "NSMutableString";
+        if (text || node.className == "NSData" || node.className == "NSMutableData") {
+            // The app's archiver keeps a mutable text (bytes) in an object of its own, under
+            // "NS.string" ("NS.data"), held there or named by a UID.
+            const auto held = mPlist.Member(dict, text ? "NS.string" : "NS.data");
+            std::optional<ArchivedNode> value;
+            if (held && held->kind == BValue::Kind::Uid) {
+                value = Node(held->number, depth + 1);
+            } else if (held && (held->kind == BValue::Kind::String || held->kind == BValue::Kind::Data)) {
+                value = Held(*held);
+            }
+            const ArchivedNode::Kind kind = text ? ArchivedNode::Kind::Text : ArchivedNode::Kind::Data;
+            if (!value || value->kind != kind) {
+                return std::nullopt;
+            }
+            return value;
         }
         node.kind = ArchivedNode::Kind::Object;
         const size_t half = dict.refs.size() / 2;
@@ -668,12 +690,14 @@ bool ZimoPeerWriteFile(const std::string& folder, const std::string& name, const
 
 } // namespace
 
-std::string ArchiveDictionary(const std::map<std::string, std::string>& entries) {
+std::string ArchiveDictionary(const std::map<std::string, std::string>& entries, bool mutableValues) {
     // "$objects": "$null", the dictionary (UID 1), its class record (UID 2), then each key and
-    // value; the app writes a mutable dictionary.
+    // value, and last the mutable string's class record when the values are mutable strings; the
+    // app writes a mutable dictionary.
     ZimoPeerListWriter list;
     std::vector<size_t> objects;
     objects.push_back(list.Text("$null"));
+    const uint32_t stringRecord = static_cast<uint32_t>(3 + 2 * entries.size());
     std::vector<size_t> keyUids;
     std::vector<size_t> valueUids;
     std::vector<size_t> texts;
@@ -682,7 +706,10 @@ std::string ArchiveDictionary(const std::map<std::string, std::string>& entries)
         keyUids.push_back(list.Uid(next++));
         valueUids.push_back(list.Uid(next++));
         texts.push_back(list.Text(key));
-        texts.push_back(list.Text(value));
+        // A mutable string holds its text itself, not as a UID.
+        texts.push_back(mutableValues ? list.Dict({{list.Text("NS.string"), list.Text(value)},
+                                                   {list.Text("$class"), list.Uid(stringRecord)}})
+                                      : list.Text(value));
     }
     const size_t dict = list.Dict({{list.Text("NS.keys"), list.Array(keyUids)},
                                    {list.Text("NS.objects"), list.Array(valueUids)},
@@ -694,6 +721,12 @@ std::string ArchiveDictionary(const std::map<std::string, std::string>& entries)
     objects.push_back(dict);
     objects.push_back(record);
     objects.insert(objects.end(), texts.begin(), texts.end());
+    if (mutableValues) {
+        objects.push_back(list.Dict(
+            {{list.Text("$classname"), list.Text("NSMutableString")},
+             {list.Text("$classes"),
+              list.Array({list.Text("NSMutableString"), list.Text("NSString"), list.Text("NSObject")})}}));
+    }
     const size_t top = list.Dict({{list.Text("$archiver"), list.Text("NSKeyedArchiver")},
                                   {list.Text("$version"), list.Integer(100000)},
                                   {list.Text("$top"), list.Dict({{list.Text("root"), list.Uid(1)}})},
@@ -751,7 +784,7 @@ std::optional<ZimoLoginReply> LoginReply(const std::string& url, const ZimoLogin
     out.url = scheme + "://vistraapp/sso/0?generalpastboard=" + (onGeneral ? "1" : "0");
     out.folder = folder;
     out.item = item;
-    out.bytes = ArchiveDictionary(reply);
+    out.bytes = ArchiveDictionary(reply, answer.mutableValues);
     return out;
 }
 

@@ -75,8 +75,9 @@ std::optional<std::string> ShareAnswer(const std::string& url, bool accept, int3
 
 // A keyed archive of a dictionary of texts (ASCII) as the app writes one (a mutable dictionary), in
 // a binary property list built from its layout: header "bplist00", the objects, the offset table
-// and the 32-byte trailer.
-std::string ArchiveDictionary(const std::map<std::string, std::string>& entries);
+// and the 32-byte trailer. With mutableValues each value is an object of "NSMutableString" holding
+// its text under "NS.string", as the app's archiver writes texts it keeps mutable.
+std::string ArchiveDictionary(const std::map<std::string, std::string>& entries, bool mutableValues = false);
 
 // How the app answers a login: "accept" with the open id and tokens ("" pay token: none, ""
 // access token: an answer without one), or "cancel".
@@ -86,6 +87,7 @@ struct ZimoLoginAnswer {
     std::string accessToken;
     std::string payToken;
     std::string expiresIn; // empty: left out
+    bool mutableValues = false; // the texts archived as mutable strings
 };
 // An answer to a login and where it goes: the answer URL, and the archive for the pasteboard item.
 struct ZimoLoginReply {

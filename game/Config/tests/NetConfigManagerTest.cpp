@@ -255,7 +255,7 @@ TEST_F(NetConfigManagerTest, AFailedKindStillWritesTheListOnceAndKeepsItsMD5) {
               NetConfigManager::EncodeMD5CodeList(expected, CurrentVersion()));
     size_t writes = 0;
     for (const std::string& line : log.Lines()) {
-        writes += line.find("GenerateMD5CodeList") != std::string::npos ? 1 : 0;
+        writes += line.find("saved the checksums of the configuration sets") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(writes, 1u);
 }

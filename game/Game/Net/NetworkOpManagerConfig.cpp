@@ -50,11 +50,6 @@ template <class Model> Model* ModelOf(Model* (ConfigCenter::*get)() const) {
     return ConfigCenter::self != nullptr ? (ConfigCenter::self->*get)() : nullptr;
 }
 
-void Log(const char* line) {
-    if (line != nullptr) {
-        r3aLog("%s", line);
-    }
-}
 
 // A level record of the reply as the model keeps it: the level in one byte, then values 2 to 10,
 // read by the same decoder as the shipped table's records (roles and mounts share the layout).
@@ -148,38 +143,29 @@ struct NetworkOpManager::CachedKind {
     uint32_t NetworkOpManager::*counter;
     SuccessHandler success;
     ErrorHandler error;
-    // Log lines at a reply, an unchanged set, a failure and a new set; null for none.
-    const char* logStart;
-    const char* logUnchanged;
-    const char* logFail;
-    const char* logSuccess;
+    // What the kind is called in the one line its update ends with.
+    const char* name;
 };
 
 const NetworkOpManager::CachedKind& NetworkOpManager::Cached(uint32_t kind) {
     static const CachedKind kinds[] = {
         {kKindShopItems, 20, NetConfigManager::SHOP_INFO, 266, &NetworkOpManager::mShopItemCount,
          &NetworkOpManager::HandleUpdateShopItemSuccess, &NetworkOpManager::HandleShopItemsNetworkError,
-         "HandleUpdateShopItemSuccess Start", "HandleUpdateShopItemSuccess NoNeed",
-         "HandleUpdateShopItemSuccess Fail", "HandleUpdateShopItemSuccess Success"},
+         "shop items"},
         {kKindRoleLevels, 80, NetConfigManager::ROLE_UPGRADE_INFO, 268, &NetworkOpManager::mRoleLevelCount,
          &NetworkOpManager::HandleUpdateRoleLevelSuccess, &NetworkOpManager::HandleRoleUpgradeNetworkError,
-         nullptr, nullptr, nullptr, nullptr},
+         "role levels"},
         {kKindPets, 20, NetConfigManager::PET_INFO, 269, &NetworkOpManager::mPetItemCount,
-         &NetworkOpManager::HandleUpdatePetItemSuccess, &NetworkOpManager::HandlePetItemNetworkError,
-         "HandleUpdatePetItemSuccess start", "HandleUpdatePetItemSuccess No Need",
-         "HandleUpdatePetItemSuccess Fail", "HandleUpdatePetItemSuccess Success"},
+         &NetworkOpManager::HandleUpdatePetItemSuccess, &NetworkOpManager::HandlePetItemNetworkError, "pets"},
         {kKindMountLevels, 80, NetConfigManager::MOUNT_UPGRADE_INFO, 273, &NetworkOpManager::mMountLevelCount,
          &NetworkOpManager::HandleUpdateMountsLevelSuccess, &NetworkOpManager::HandleMountUpgradeNetworkError,
-         nullptr, nullptr, nullptr, nullptr},
+         "mount levels"},
         {kKindRoleParams, 256, NetConfigManager::ROLE_UPGRADE_PARAMS, 0, &NetworkOpManager::mRoleParamCount,
          &NetworkOpManager::HandleUpdateRoleParamsSuccess, &NetworkOpManager::HandleRoleParamsNetworkError,
-         "HandleUpdateRoleParamsSuccess Start", "HandleUpdateRoleParamsSuccess NoNeed",
-         "HandleUpdateRoleParamsSuccess Fail", "HandleUpdateRoleParamsSuccess success"},
+         "role level-up figures"},
         {kKindMountParams, 256, NetConfigManager::MOUNT_UPGRADE_PARAMS, 0,
          &NetworkOpManager::mMountParamCount, &NetworkOpManager::HandleUpdateMountsParamsSuccess,
-         &NetworkOpManager::HandleMountsParamsNetworkError, "HandleUpdateMountsParamsSuccess start",
-         "HandleUpdateMountsParamsSuccess NoNeed", "HandleUpdateMountsParamsSuccess Fail",
-         "HandleUpdateMountsParamsSuccess succcess"},
+         &NetworkOpManager::HandleMountsParamsNetworkError, "mount level-up figures"},
     };
     for (const CachedKind& cached : kinds) {
         if (cached.kind == kind) {
@@ -215,7 +201,6 @@ template <class Staging, class Stage, class Apply, class Finish>
 bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, Staging& staging, Stage stage,
                                       Apply apply, Finish finish) {
     const CachedKind& cached = Cached(kind);
-    Log(cached.logStart);
     const auto* reply = reinterpret_cast<const PkgCS::CSGetConfigRes*>(data);
     int32_t code = reply != nullptr ? reply->result : kConfigNoReply;
     CachedStep step = CachedStep::Failed;
@@ -244,19 +229,19 @@ bool NetworkOpManager::TakeCachedPage(uint32_t kind, const unsigned char* data, 
             if (cache != nullptr) {
                 cache->HandleGetConfigSuccess(cached.type, Text(reply->md5));
             }
-            Log(cached.logSuccess);
+            r3aLog("Configuration: %u %s arrived", this->*(cached.counter), cached.name);
             break;
         case CachedStep::Unchanged:
             if (cache != nullptr) {
                 cache->HandleNoNeedUpdateConfig(cached.type);
             }
-            Log(cached.logUnchanged);
+            r3aLog("Configuration: the %s are unchanged", cached.name);
             break;
         default:
             if (cache != nullptr) {
                 cache->HandleGetConfigFail(cached.type);
             }
-            Log(cached.logFail);
+            r3aLog("Configuration: the %s did not arrive (code %d)", cached.name, code);
             break;
     }
     staging.clear();
@@ -278,7 +263,7 @@ void NetworkOpManager::FailCachedKind(uint32_t kind, int code, unsigned int requ
     if (NetConfigManager* cache = Cache()) {
         cache->HandleGetConfigFail(cached.type);
     }
-    Log(cached.logFail);
+    r3aLog("Configuration: the %s did not arrive (network error %d)", cached.name, code);
     HandleNetworkError(code, requestId);
 }
 

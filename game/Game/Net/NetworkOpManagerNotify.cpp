@@ -289,13 +289,17 @@ void NetworkOpManager::UpdateProps(const PkgCS::AttributePile& pile) {
         return;
     }
     PlayerData& player = Profile()->GetPlayerData();
-    r3aLog("UpdateProps");
+    std::string changes;
     const size_t n = Bounded(pile.count, pile.attributes);
     for (size_t i = 0; i < n; ++i) {
         const PkgCS::AttributeStruct& attribute = pile.attributes[i];
-        r3aLog("Prop ID:%u, Props Number: %u before", attribute.id, player.GetItemCount(attribute.id));
+        const uint32_t before = player.GetItemCount(attribute.id);
         player.SetItemCount(attribute.id, attribute.value);
-        r3aLog("Prop ID:%u, Props Number: %u after", attribute.id, player.GetItemCount(attribute.id));
+        changes += (changes.empty() ? "" : ", ") + std::to_string(attribute.id) + ": " + std::to_string(before) +
+                   " to " + std::to_string(player.GetItemCount(attribute.id));
+    }
+    if (!changes.empty()) {
+        r3aLog("Props in the bag: %s", changes.c_str());
     }
 }
 

@@ -263,6 +263,52 @@ TEST(FrameWorkLifeTest, ArtFontsAndPhotoTargetFollowTheFirstFrame) {
     NPConfig::mArtFontVec.clear();
 }
 
+// The start's images are decoded ahead in the loop's spare moments before the first frame, and only
+// then: a first frame drawn at launch (a window whose start-up outlasted the frame interval) leaves
+// nothing to decode ahead, where a first frame drawn later (a fixed step, or a quick start) finds
+// them all decoded, and the images it did not take are counted once after it.
+TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadOnlyBeforeTheFirstFrame) {
+    // A picture of one pixel.
+    const std::string png(
+        "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x06\x00\x00\x00\x1F\x15\xC4\x89\x00\x00\x00\x0D\x49\x44\x41\x54\x78\x9C\x63\xF8\xCF\xC0\xF0"
+        "\x1F\x00\x05\x00\x01\xFF\x89\x99\x3D\x1D\x00\x00\x00\x00\x49\x45\x4E\x44\xAE\x42\x60\x82",
+        70);
+    for (const bool drawnAtLaunch : {true, false}) {
+        SCOPED_TRACE(drawnAtLaunch ? "first frame at launch" : "first frame in the loop");
+        testsupport::VirtualClock clock(1000000);
+        testsupport::FileSandbox sandbox;
+        sandbox.Bundle().Write("Texture/StartImages.txt", "Texture/One.png\nTexture/Two.png\n");
+        sandbox.Bundle().Write("Texture/One.png", png);
+        sandbox.Bundle().Write("Texture/Two.png", png);
+        testsupport::LogCapture log;
+        r3aFrameWorkInit(960, 640);
+        if (drawnAtLaunch) {
+            clock.Advance(33);
+            r3aFrameWorkUpdate();
+            r3aFrameWorkRender();
+        }
+        // The loop's spare moments, as many as it takes.
+        int steps = 0;
+        while (r3aFrameWorkWarmNextStartState() && steps < 100) {
+            ++steps;
+        }
+        if (!drawnAtLaunch) {
+            clock.Advance(33);
+            r3aFrameWorkUpdate();
+            r3aFrameWorkRender();
+        }
+        clock.Advance(33);
+        r3aFrameWorkUpdate();
+        EXPECT_EQ(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"), !drawnAtLaunch);
+        // Neither image is one this game's first frame draws.
+        EXPECT_EQ(log.Contains("2 of the images of Texture/StartImages.txt were not drawn by the first frame"),
+                  !drawnAtLaunch);
+        EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
+        r3aFrameWorkDone();
+    }
+}
+
 TEST(FrameWorkLifeTest, SecondInitIsRefused) {
     testsupport::VirtualClock clock;
     testsupport::LogCapture log;

@@ -12,6 +12,7 @@
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "PopupGUI.h"
+#include "TestSupport.h"
 #include "TimerManager.h"
 #include "r3aAppPath.h"
 
@@ -63,6 +64,49 @@ TEST_F(PopupGUITest, QueuedBoxesAnswerInOrderWithTheirOwnDataAndCode) {
         EXPECT_EQ(answers[i].box, expected[i].box);
         EXPECT_EQ(answers[i].code, expected[i].code) << expected[i].box;
         EXPECT_EQ(answers[i].data, expected[i].data) << expected[i].box;
+    }
+}
+
+// The log names each box by what it says: its text, else its title, else a share's content; a box
+// that says nothing of its own leaves no line at all.
+TEST_F(PopupGUITest, TheLogNamesABoxByWhatItSays) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* title;
+        const char* content;
+        const char* logged; // null: no line
+    };
+    const Case cases[] = {
+        {"a text", "Not enough crystals.", "Tip", "", "PopupGUI: Not enough crystals."},
+        {"a title alone", "", "Share to your friends", "", "PopupGUI: Share to your friends"},
+        {"a share's content", "", "", "I ran 500 m", "PopupGUI: I ran 500 m"},
+        {"nothing of its own", "", "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        MessageInfo info;
+        if (c.text[0] != '\0') {
+            info.message.emplace_back(c.text);
+        }
+        if (c.title[0] != '\0') {
+            info.title.emplace_back(c.title);
+        }
+        if (c.content[0] != '\0') {
+            info.params["content"] = c.content;
+        }
+        testsupport::LogCapture log;
+        PopupGUI::ShowMessage(info);
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines()) {
+            if (line.rfind("PopupGUI:", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        EXPECT_EQ(lines, c.logged != nullptr ? std::vector<std::string>{c.logged} : std::vector<std::string>{})
+            << c.what;
+        // Shown all the same.
+        ASSERT_NE(PopupGUI::self->GetCurrentMessage(), nullptr) << c.what;
+        PopupGUI::self->PressButton(0);
     }
 }
 

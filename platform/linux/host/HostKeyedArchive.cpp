@@ -306,22 +306,9 @@ private:
         }
         plist_t node = mObjects[static_cast<size_t>(uid)];
         switch (plist_get_node_type(node)) {
-            case PLIST_STRING: {
-                uint64_t length = 0;
-                const char* text = plist_get_string_ptr(node, &length);
-                if (!mBudget.Spend(length)) {
-                    return std::nullopt;
-                }
-                return ArchiveValue::String(text != nullptr ? std::string(text, length) : std::string());
-            }
-            case PLIST_DATA: {
-                uint64_t length = 0;
-                const char* bytes = plist_get_data_ptr(node, &length);
-                if (!mBudget.Spend(length)) {
-                    return std::nullopt;
-                }
-                return ArchiveValue::Data(bytes != nullptr ? std::string(bytes, length) : std::string());
-            }
+            case PLIST_STRING:
+            case PLIST_DATA:
+                return Bytes(node);
             case PLIST_UINT:
             case PLIST_REAL:
             case PLIST_BOOLEAN:
@@ -331,6 +318,39 @@ private:
             default:
                 return std::nullopt;
         }
+    }
+
+    // A string or data node, its bytes counted against the read's budget.
+    std::optional<ArchiveValue> Bytes(plist_t node) {
+        uint64_t length = 0;
+        if (plist_get_node_type(node) == PLIST_STRING) {
+            const char* text = plist_get_string_ptr(node, &length);
+            if (!mBudget.Spend(length)) {
+                return std::nullopt;
+            }
+            return ArchiveValue::String(text != nullptr ? std::string(text, length) : std::string());
+        }
+        if (plist_get_node_type(node) == PLIST_DATA) {
+            const char* bytes = plist_get_data_ptr(node, &length);
+            if (!mBudget.Spend(length)) {
+                return std::nullopt;
+            }
+            return ArchiveValue::Data(bytes != nullptr ? std::string(bytes, length) : std::string());
+        }
+        return std::nullopt;
+    }
+
+    // The string or data that an object of a string or data class wraps under key: held in the
+    // object itself, as the apps' archiver writes it, or as a UID of an entry. Counted at each use
+    // like any other, since each use copies it.
+    std::optional<ArchiveValue> Wrapped(plist_t node, const char* key, ArchiveValue::Type type, int depth) {
+        plist_t item = plist_dict_get_item(node, key);
+        std::optional<ArchiveValue> value =
+            plist_get_node_type(item) == PLIST_UID ? Read(item, depth + 1) : Bytes(item);
+        if (!value || value->type != type) {
+            return std::nullopt;
+        }
+        return value;
     }
 
     static std::optional<ArchiveValue> Scalar(plist_t node) {
@@ -441,6 +461,12 @@ private:
                 dict.entries[key->text] = std::move(*item);
             }
             return dict;
+        }
+        if (className == kArchiveStringClass || className == kArchiveMutableStringClass) {
+            return Wrapped(node, "NS.string", ArchiveValue::Type::kString, depth);
+        }
+        if (className == kArchiveDataClass || className == kArchiveMutableDataClass) {
+            return Wrapped(node, "NS.data", ArchiveValue::Type::kData, depth);
         }
         ArchiveValue object = ArchiveValue::Object(className);
         object.classes.clear();

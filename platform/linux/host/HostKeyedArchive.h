@@ -15,8 +15,11 @@
 // record {"$classname", "$classes"} and whose other keys are its fields (numbers inline, everything
 // else a UID into "$objects"). Dictionaries are objects of the class "NSDictionary" with the UID
 // lists "NS.keys" and "NS.objects", lists objects of "NSArray" with "NS.objects"; the mutable
-// names "NSMutableDictionary" and "NSMutableArray" are read alike. Every class chain ends in
-// "NSObject" when written; the chains read back leave it out.
+// names "NSMutableDictionary" and "NSMutableArray" are read alike. Strings and data are written as
+// plain entries; an app's archiver writes a mutable one as an object of "NSMutableString" with its
+// text under "NS.string" ("NSMutableData", "NS.data"), which is read as the plain value, as are
+// "NSString" and "NSData" objects. Every class chain ends in "NSObject" when written; the chains
+// read back leave it out.
 namespace host {
 
 constexpr const char* kArchiverName = "NSKeyedArchiver";
@@ -24,6 +27,10 @@ constexpr const char* kArchiveDictClass = "NSDictionary";
 constexpr const char* kArchiveMutableDictClass = "NSMutableDictionary";
 constexpr const char* kArchiveArrayClass = "NSArray";
 constexpr const char* kArchiveMutableArrayClass = "NSMutableArray";
+constexpr const char* kArchiveStringClass = "NSString";
+constexpr const char* kArchiveMutableStringClass = "NSMutableString";
+constexpr const char* kArchiveDataClass = "NSData";
+constexpr const char* kArchiveMutableDataClass = "NSMutableData";
 constexpr const char* kArchiveRootClass = "NSObject";
 // Limits on what is read: bytes of the list, entries of "$objects", values decoded (shared
 // entries count each time they are reached) and nesting.

@@ -173,4 +173,23 @@ bool RemovePasteboardItem(const std::string& board, const std::string& type) {
     return ::unlink((*dir + "/" + board + "/" + type).c_str()) == 0 || errno == ENOENT;
 }
 
+bool RemovePasteboard(const std::string& board) {
+    if (!IsPasteboardName(board) || board == kGeneralPasteboard) {
+        return false;
+    }
+    const std::optional<std::string> dir = PasteboardDirectory();
+    if (!dir) {
+        return false;
+    }
+    const std::string boardDir = *dir + "/" + board;
+    // Opened without following a link, so that only the pasteboard's own items go.
+    RemoveOtherItems(boardDir, {});
+    // rmdir never follows a link either: a link in the folder's place stays.
+    if (::rmdir(boardDir.c_str()) == 0 || errno == ENOENT) {
+        return true;
+    }
+    Log("Pasteboards: %s stays (%s)", board.c_str(), std::strerror(errno));
+    return false;
+}
+
 } // namespace host

@@ -46,5 +46,9 @@ bool SetPasteboardData(const std::string& board, const std::string& type, const 
 std::optional<std::string> PasteboardData(const std::string& board, const std::string& type);
 // Removes board's item of type, leaving its other items; true when none is left there.
 bool RemovePasteboardItem(const std::string& board, const std::string& type);
+// Removes a pasteboard the caller made for one exchange: its items, then its folder. True when the
+// pasteboard is gone (or was never there). The general pasteboard is everybody's and is refused;
+// a folder still holding anything else (a writer's temporary) stays, with a log line.
+bool RemovePasteboard(const std::string& board);
 
 } // namespace host

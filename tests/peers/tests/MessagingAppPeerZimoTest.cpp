@@ -78,6 +78,31 @@ TEST(MessagingAppPeerZimoTest, TheArchiveIsABinaryListOfItsLayout) {
     EXPECT_EQ(ArchivedDictionary(ArchiveDictionary({})), (std::map<std::string, std::string>{}));
 }
 
+// With mutable values every value is an object of the mutable string class holding its text itself:
+// the dictionary object, one class record shared by the values, and each text written once,
+// inline after "NS.string". Read back, they are the same texts.
+TEST(MessagingAppPeerZimoTest, MutableValuesAreStringObjectsHoldingTheirText) {
+    const std::map<std::string, std::string> entries = {{"openid", "O1"}, {"access_token", "A1"}};
+    const std::string bytes = ArchiveDictionary(entries, true);
+    const std::string longText("\x5F\x13\0\0\0\0\0\0\0", 9);
+    const auto count = [&bytes](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(longText + "\x0FNSMutableString"), 2u); // its name and the first of its chain
+    EXPECT_EQ(count(std::string("\x58NSString")), 1u);
+    EXPECT_EQ(count(std::string("\x59NS.string")), 2u);
+    EXPECT_EQ(count(std::string("\x52O1")), 1u);
+    EXPECT_EQ(count(std::string("\x52") + "A1"), 1u);
+    EXPECT_EQ(ArchivedDictionary(bytes), entries);
+    // Without the knob the same texts are plain entries.
+    EXPECT_EQ(ArchiveDictionary(entries).find("NS.string"), std::string::npos);
+    EXPECT_EQ(ArchivedDictionary(ArchiveDictionary(entries)), entries);
+}
+
 // The reader takes archives laid out by hand: either dictionary class, objects with inline and
 // referenced fields, lists; and refuses another archiver's layout and shared data beyond its bound.
 TEST(MessagingAppPeerZimoTest, TheReaderTakesTheAppsLayout) {
@@ -115,6 +140,22 @@ TEST(MessagingAppPeerZimoTest, TheReaderTakesTheAppsLayout) {
         ASSERT_NE(root->Field("list"), nullptr);
         ASSERT_EQ(root->Field("list")->items.size(), 2u);
         EXPECT_EQ(root->Field("list")->items[1].kind, testpeers::zimopeer::ArchivedNode::Kind::Null);
+    }
+    {
+        // Texts and bytes held by objects of the string and data classes, inline or by UID.
+        handplist::List l;
+        const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3), l.Uid(6)})},
+                                      {"NS.objects", l.Array({l.Uid(4), l.Uid(7)})},
+                                      {"$class", l.Uid(2)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), dict, handplist::ClassRecord(l, "NSDictionary", {"NSDictionary", "NSObject"}),
+             l.Ascii("k"), l.Fields({{"NS.string", l.Ascii("v")}, {"$class", l.Uid(5)}}),
+             handplist::ClassRecord(l, "NSMutableString", {"NSMutableString", "NSString", "NSObject"}),
+             l.Ascii("d"), l.Fields({{"NS.data", l.Uid(9)}, {"$class", l.Uid(8)}}),
+             handplist::ClassRecord(l, "NSData", {"NSData", "NSObject"}), l.Data("xy")},
+            1);
+        EXPECT_EQ(ArchivedDictionary(bytes), (std::map<std::string, std::string>{{"k", "v"}, {"d", "xy"}}));
     }
     {
         // Another archiver's name, then one data object named by a list beyond the bound.

@@ -443,7 +443,7 @@ void SplashUIComp::OnPlatLoginFailed(int32_t code) {
     if (mPlatformResultTaken) {
         return;
     }
-    r3aLog("******************************ZimoPlatform Login Fail!\n");
+    r3aLog("ZimoPlatform Login Fail!");
     mPlatformResultTaken = true;
     mLastFailedCode = code;
     SetWaitState(kWaitPlatformFailed);

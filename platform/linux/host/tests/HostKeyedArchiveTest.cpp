@@ -206,6 +206,96 @@ TEST(HostKeyedArchiveTest, ReadsTheAppsCollectionsByEitherName) {
     }
 }
 
+// Strings and data archived as objects, as an app's archiver writes mutable values: the text under
+// "NS.string" and the bytes under "NS.data", held in the object or as a UID of an entry, read as
+// the plain values, wherever they stand and however often they are named.
+TEST(HostKeyedArchiveTest, ReadsStringsAndDataArchivedAsObjects) {
+    struct Case {
+        const char* string;
+        const char* data;
+        bool byUid;
+    };
+    const Case cases[] = {{"NSMutableString", "NSMutableData", false},
+                          {"NSString", "NSData", false},
+                          {"NSMutableString", "NSMutableData", true}};
+    const std::string blob("\x00\xFFok", 4);
+    for (const Case& c : cases) {
+        handplist::List l;
+        // $objects: 0 "$null", 1 the dictionary, 2 its record, 3 "openid", 4 the string object, 5 its
+        // record, 6 "blob", 7 the data object, 8 its record, 9 "list", 10 the list, 11 "plain",
+        // 12 the list's record, 13 the text and 14 the bytes when the objects name them by UID.
+        const size_t dict = l.Fields({{"NS.keys", l.Array({l.Uid(3), l.Uid(6), l.Uid(9)})},
+                                      {"NS.objects", l.Array({l.Uid(4), l.Uid(7), l.Uid(10)})},
+                                      {"$class", l.Uid(2)}});
+        const size_t text =
+            l.Fields({{"NS.string", c.byUid ? l.Uid(13) : l.Ascii("zimo-player")}, {"$class", l.Uid(5)}});
+        const size_t data = l.Fields({{"NS.data", c.byUid ? l.Uid(14) : l.Data(blob)}, {"$class", l.Uid(8)}});
+        const size_t list = l.Fields({{"NS.objects", l.Array({l.Uid(4), l.Uid(11)})}, {"$class", l.Uid(12)}});
+        std::vector<size_t> objects = {
+            l.Ascii("$null"),
+            dict,
+            handplist::ClassRecord(l, "NSMutableDictionary", {"NSMutableDictionary", "NSDictionary", "NSObject"}),
+            l.Ascii("openid"),
+            text,
+            handplist::ClassRecord(l, c.string, {c.string, "NSString", "NSObject"}),
+            l.Ascii("blob"),
+            data,
+            handplist::ClassRecord(l, c.data, {c.data, "NSData", "NSObject"}),
+            l.Ascii("list"),
+            list,
+            l.Ascii("plain"),
+            handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"})};
+        if (c.byUid) {
+            objects.push_back(l.Ascii("zimo-player"));
+            objects.push_back(l.Data(blob));
+        }
+        const auto value = host::ReadKeyedArchive(handplist::KeyedArchive(l, objects, 1));
+        ASSERT_TRUE(value) << c.string << " " << c.byUid;
+        const ArchiveValue expected = ArchiveValue::Dict(
+            {{"openid", ArchiveValue::String("zimo-player")},
+             {"blob", ArchiveValue::Data(blob)},
+             {"list", ArchiveValue::Array({ArchiveValue::String("zimo-player"), ArchiveValue::String("plain")})}});
+        EXPECT_TRUE(*value == expected) << c.string << " " << c.byUid;
+    }
+}
+
+// A string or data object that wraps nothing, or something else, spoils the archive it is in.
+TEST(HostKeyedArchiveTest, RefusesStringAndDataObjectsThatWrapSomethingElse) {
+    struct Case {
+        const char* what;
+        const char* className;
+        const char* key;
+        int wrapped; // 0 nothing, 1 a text, 2 bytes, 3 an integer, 4 a UID of an integer, 5 a UID of a list
+    };
+    const Case cases[] = {
+        {"a string without its text", "NSMutableString", "NS.string", 0},
+        {"a string holding bytes", "NSMutableString", "NS.string", 2},
+        {"a string holding a number", "NSString", "NS.string", 3},
+        {"a string naming a number", "NSMutableString", "NS.string", 4},
+        {"a string naming a list", "NSMutableString", "NS.string", 5},
+        {"a string's text under the data key", "NSMutableString", "NS.data", 1},
+        {"data holding a text", "NSMutableData", "NS.data", 1},
+        {"data holding a number", "NSData", "NS.data", 3},
+    };
+    for (const Case& c : cases) {
+        handplist::List l;
+        // $objects: 0 "$null", 1 the object, 2 its record, 3 the number 5, 4 an empty list, 5 its record
+        std::vector<std::pair<std::string, size_t>> fields = {{"$class", l.Uid(2)}};
+        const size_t wrapped[] = {0, l.Ascii("text"), l.Data("bytes"), l.Integer(7), l.Uid(3), l.Uid(4)};
+        if (c.wrapped != 0) {
+            fields.emplace_back(c.key, wrapped[c.wrapped]);
+        }
+        const size_t object = l.Fields(fields);
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), object, handplist::ClassRecord(l, c.className, {c.className, "NSObject"}),
+             l.Integer(5), l.Fields({{"NS.objects", l.Array({})}, {"$class", l.Uid(5)}}),
+             handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"})},
+            1);
+        EXPECT_FALSE(host::ReadKeyedArchive(bytes)) << c.what;
+    }
+}
+
 std::vector<std::string> gHostArchiveLog;
 void HostArchiveLogSink(const char* line) {
     gHostArchiveLog.emplace_back(line);
@@ -259,6 +349,48 @@ TEST(HostKeyedArchiveTest, CountsSharedTextsAtEveryUse) {
             EXPECT_EQ(value->items[2], ArchiveValue::String(text));
         }
         EXPECT_EQ(gHostArchiveLog.size(), read ? 0u : 1u) << uses;
+    }
+}
+
+// A string or data object named by every member of a list counts its text at every use, like a
+// plain entry: one that would unfold beyond the budget is refused whole, with a log line.
+TEST(HostKeyedArchiveTest, CountsStringAndDataObjectsAtEveryUse) {
+    const std::string chunk(10 * 1024 * 1024, 'm');
+    struct Case {
+        const char* className;
+        size_t uses;
+        bool read;
+    };
+    const Case cases[] = {{"NSMutableString", 3, true}, {"NSMutableString", 4, false},
+                          {"NSMutableData", 3, true},   {"NSMutableData", 4, false},
+                          {"NSString", 60000, false}};
+    for (const Case& c : cases) {
+        const bool text = std::string(c.className).find("String") != std::string::npos;
+        handplist::List l;
+        // $objects: 0 "$null", 1 the list, 2 its record, 3 the object holding the chunk, 4 its record.
+        const size_t uid = l.Uid(3);
+        const size_t list =
+            l.Fields({{"NS.objects", l.Array(std::vector<size_t>(c.uses, uid))}, {"$class", l.Uid(2)}});
+        const size_t object = l.Fields(
+            {{text ? "NS.string" : "NS.data", text ? l.Ascii(chunk) : l.Data(chunk)}, {"$class", l.Uid(4)}});
+        const std::string bytes = handplist::KeyedArchive(
+            l,
+            {l.Ascii("$null"), list, handplist::ClassRecord(l, "NSArray", {"NSArray", "NSObject"}), object,
+             handplist::ClassRecord(l, c.className, {c.className, "NSObject"})},
+            1);
+        gHostArchiveLog.clear();
+        const host::LogLineSink before = host::SetLogLineSink(&HostArchiveLogSink);
+        const auto value = host::ReadKeyedArchive(bytes);
+        host::SetLogLineSink(before);
+        EXPECT_EQ(value.has_value(), c.read) << c.className << " " << c.uses;
+        if (value) {
+            ASSERT_EQ(value->items.size(), c.uses);
+            EXPECT_TRUE(value->items[2] == (text ? ArchiveValue::String(chunk) : ArchiveValue::Data(chunk)));
+        }
+        ASSERT_EQ(gHostArchiveLog.size(), c.read ? 0u : 1u) << c.className << " " << c.uses;
+        if (!c.read) {
+            EXPECT_NE(gHostArchiveLog[0].find("bytes"), std::string::npos) << gHostArchiveLog[0];
+        }
     }
 }
 

@@ -128,6 +128,37 @@ TEST_F(Pasteboards, SettingItemsReplacesEveryItemOfThatPasteboardOnly) {
     EXPECT_EQ(Entries(mBoards + "/other"), std::vector<std::string>{"a"});
 }
 
+// A pasteboard made for one exchange goes whole: its items and its folder, and nothing else. The
+// general pasteboard, a name that would leave the folder and a pasteboard that is a link stay; a
+// writer's temporary keeps its folder.
+TEST_F(Pasteboards, RemovingAPasteboardTakesItsFolderAndNothingElse) {
+    const std::string secret = mTemp.Write("outside/secret", "secret");
+    ASSERT_TRUE(host::SetPasteboardItems("board", {{"a", "1"}, {"b", "2"}}));
+    ASSERT_TRUE(host::SetPasteboardData("other", "a", "kept"));
+    ASSERT_TRUE(host::SetPasteboardData("general", "a", "kept"));
+    ASSERT_EQ(symlink(secret.c_str(), (mBoards + "/board/linked").c_str()), 0);
+    EXPECT_TRUE(host::RemovePasteboard("board"));
+    EXPECT_EQ(Entries(mBoards), (std::vector<std::string>{"general", "other"}));
+    EXPECT_EQ(mTemp.Read("outside/secret"), "secret");
+    EXPECT_EQ(host::PasteboardData("other", "a"), "kept");
+    // Already gone, or emptied by its reader first.
+    EXPECT_TRUE(host::RemovePasteboard("board"));
+    ASSERT_TRUE(host::RemovePasteboardItem("other", "a"));
+    EXPECT_TRUE(host::RemovePasteboard("other"));
+    EXPECT_EQ(Entries(mBoards), std::vector<std::string>{"general"});
+
+    EXPECT_FALSE(host::RemovePasteboard("general"));
+    EXPECT_FALSE(host::RemovePasteboard("../boards"));
+    EXPECT_EQ(host::PasteboardData("general", "a"), "kept");
+    ASSERT_EQ(symlink((mTemp.Path() + "/outside").c_str(), (mBoards + "/away").c_str()), 0);
+    EXPECT_FALSE(host::RemovePasteboard("away"));
+    EXPECT_EQ(mTemp.Read("outside/secret"), "secret");
+    ASSERT_TRUE(host::SetPasteboardData("busy", "a", "1"));
+    mTemp.Write("boards/busy/.writing", "half");
+    EXPECT_FALSE(host::RemovePasteboard("busy"));
+    EXPECT_EQ(Entries(mBoards + "/busy"), std::vector<std::string>{".writing"});
+}
+
 TEST_F(Pasteboards, APasteboardLeftAsOneFileByAnEarlierVersionBecomesAFolder) {
     ASSERT_TRUE(host::PasteboardDirectory().has_value());
     mTemp.Write("boards/general", "old content");
