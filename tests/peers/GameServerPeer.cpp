@@ -176,10 +176,14 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         if (mAccount.PayStake(coinStake, crystalStake, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
         }
-        // A taken reward pays a won match's prize, and the client hears the purse it makes.
-        const auto [coinPrize, crystalPrize] = mWorldMatch.TakePrize();
-        if (mAccount.Gain(coinPrize, crystalPrize, purse)) {
+        // A taken reward pays a won match's prize and points, and the client hears the purse and
+        // the points it makes; the points are the ones the points mall spends.
+        const PeerMatchPrize prize = mWorldMatch.TakePrize();
+        if (mAccount.Gain(prize.coins, prize.crystals, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+        }
+        if (prize.points != 0 && mAccount.IsDemo()) {
+            stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({mShare.Earn(prize.points)}));
         }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
@@ -191,6 +195,22 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
         preludes = mAccount.Preludes(cmd, body, mReplyVersion);
+        // A friend result whose reward is taken is settled: it pays its side's reward once, and the
+        // client hears the purse and the points before the answer.
+        for (const std::string& key : mChallenges.TakeRewarded()) {
+            bool won = false;
+            if (!mAccount.SettleChallenge(key, won)) {
+                continue;
+            }
+            const auto [coins, points] = mConfig.ChallengeReward(won);
+            PeerPile purse;
+            if (mAccount.Gain(coins, 0, purse)) {
+                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+            }
+            if (points != 0) {
+                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({mShare.Earn(points)}));
+            }
+        }
     } else if (cmd == kLoginCmd) {
         const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
         const PeerLoginReply& reply = ++mLoginsAnswered > mLoginsAccepted ? mLaterLogin : mLoginReply;
@@ -592,6 +612,11 @@ void GameServerPeer::SetMatchHistory(const std::vector<PeerMatchItem>& matches) 
 std::vector<uint64_t> GameServerPeer::WorldRewardsTaken() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mWorldMatch.RewardsTaken();
+}
+
+std::pair<uint32_t, uint32_t> GameServerPeer::Purse() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAccount.Purse();
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {

@@ -19,6 +19,7 @@ namespace {
 using testpeers::Bytes;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerWorldMatch;
+using testpeers::PeerMatchPrize;
 using testpeers::PeerMatchStep;
 
 Bytes H(const std::string& hex) {
@@ -197,10 +198,10 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
     ASSERT_TRUE(taken.answered);
     EXPECT_EQ(taken.replyCmd, 542u);
     EXPECT_EQ(taken.body, H("00000000"));
-    EXPECT_EQ(match.TakePrize(), std::make_pair(190u, 0u)) << "twice the stake less the cut";
-    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(match.TakePrize(), (PeerMatchPrize{190, 0, 5})) << "twice the stake less the cut, and the points";
+    EXPECT_EQ(match.TakePrize(), PeerMatchPrize());
     EXPECT_EQ(Ask(match, 541, "0000000000001092" + Str("stranger01")).body, H("00000001")) << "taken once";
-    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(match.TakePrize(), PeerMatchPrize());
     EXPECT_EQ(match.RewardsTaken(), std::vector<uint64_t>{0x1092});
     EXPECT_FALSE(Ask(match, 541, "0000000000001092").answered) << "a short claim";
 }
