@@ -41,6 +41,11 @@ constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
 constexpr uint32_t kActivityNotify = 730;
 constexpr uint32_t kThiefPile = 70;
+// The settlement's context pile and its match kind, and the run result's distance.
+constexpr uint32_t kRunContextPile = 40;
+constexpr uint32_t kRunMatchKindAttribute = 41;
+constexpr uint32_t kRunDistanceAttribute = 1;
+constexpr uint32_t kWorldMatchKind = 2;
 
 } // namespace
 
@@ -277,6 +282,23 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     std::vector<PeerPile> settled;
     if (cmd == kSettleCmd && GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), settled) &&
         !IsConsumedItemsReport(settled)) {
+        // A world match's run (the context's match kind 2): its distance goes into the match's
+        // history entry, which the status reply does not carry.
+        const auto attribute = [&settled](uint32_t type, uint32_t id) -> const uint32_t* {
+            for (const PeerPile& pile : settled) {
+                for (const auto& [key, value] : pile.attributes) {
+                    if (pile.type == type && key == id) {
+                        return &value;
+                    }
+                }
+            }
+            return nullptr;
+        };
+        const uint32_t* kind = attribute(kRunContextPile, kRunMatchKindAttribute);
+        const uint32_t* distance = attribute(kRunResultPile, kRunDistanceAttribute);
+        if (kind != nullptr && *kind == kWorldMatchKind && distance != nullptr) {
+            mWorldMatch.NoteRunDistance(*distance);
+        }
         if (!mOvertaken.empty()) {
             std::vector<PeerRankPlayer> passed;
             for (const PeerOvertaken& player : mOvertaken) {

@@ -126,7 +126,7 @@ void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
     match.matchId = mRival.matchId;
     match.matchLevel = mLevel;
     match.rewardTaken = 0;
-    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, 0, 0};
+    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, mReportedDistance, 0};
     match.values2 = {step.outcome[kOutcomeRivalScore],
                      0,
                      step.outcome[kOutcomeRivalDistance],
@@ -205,6 +205,7 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
             mCondition.assign(words.begin() + 1, words.end());
             mLevel = mCondition[kConditionLevel];
             mReportedScore = 0;
+            mReportedDistance = 0;
         }
         reply = ApplyReplyBody(mApply->first, mApply->second, std::vector<uint32_t>(words.begin() + 1, words.end()));
         return true;

@@ -76,6 +76,9 @@ public:
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply);
     /// The notifications that follow the answer to cmdId.
     std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, uint16_t version) const;
+    /// The distance of the match's run, as its settlement (114) reports it: the history entry of the
+    /// match settled next carries it as the player's distance.
+    void NoteRunDistance(uint32_t distance) { mReportedDistance = distance; }
     /// How many status requests have been answered by the walk.
     size_t StatusAnswered() const { return mStep; }
     /// The stake of the last granted application (the coin and the crystal stake its condition
@@ -109,6 +112,7 @@ private:
     std::vector<uint32_t> mCondition;
     // The final score of the run's report; the match settled, once per application.
     uint32_t mReportedScore = 0;
+    uint32_t mReportedDistance = 0;
     bool mSettled = false;
     std::vector<uint64_t> mRewardsTaken;
     // What taking a played match's reward pays: a won match's prize and points.
