@@ -145,8 +145,7 @@ TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
         const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                            "440 click PVP_Button\n"
                                                            "500 click Btn_Back\n" +
-                                                               c.steps +
-                                                               "880 screenshot " + shot +
+                                                               c.steps + "880 screenshot " + shot +
                                                                "\n"
                                                                "900 click ClassicButton\n"
                                                                "930 click GamePlayButton\n"
@@ -162,7 +161,7 @@ TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
         }
         EXPECT_NE(run.err.find("MainMenuGUIComp: the way into the match"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(commands.begin(), commands.end(), 530u), 0) << "no stake is applied for\n"
-                                                                          << run.err;
+                                                                         << run.err;
         EXPECT_EQ(run.err.find("PvpStartGUIImpl:"), std::string::npos) << "no match start page\n" << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << "the plain run loads\n"
                                                                                  << run.err;

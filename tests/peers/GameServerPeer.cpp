@@ -188,7 +188,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
         }
         if (prize.points != 0 && mAccount.IsDemo()) {
-            stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({mShare.Earn(prize.points)}));
+            stakePushes.emplace_back(kAttributesNotify,
+                                     GameServerPeerCodec::WarehouseBody({mShare.Earn(prize.points)}));
         }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
@@ -213,7 +214,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
                 preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
             }
             if (points != 0) {
-                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({mShare.Earn(points)}));
+                preludes.emplace_back(kAttributesNotify,
+                                      GameServerPeerCodec::WarehouseBody({mShare.Earn(points)}));
             }
         }
     } else if (cmd == kLoginCmd) {

@@ -771,10 +771,12 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Preludes(uint32_t
     if (cmdId == kAccountSentChallengesCmd) {
         // A settled result is not reported again.
         std::vector<PeerChallenge> sent = DemoSentChallenges();
-        sent.erase(std::remove_if(sent.begin(), sent.end(),
-                                  [this](const PeerChallenge& c) { return mSettledChallenges.count(c.key) != 0; }),
-                   sent.end());
-        preludes.emplace_back(kAccountSentChallengesNotify, GameServerPeerCodec::ChallengeListNotifyBody(sent, version));
+        sent.erase(
+            std::remove_if(sent.begin(), sent.end(),
+                           [this](const PeerChallenge& c) { return mSettledChallenges.count(c.key) != 0; }),
+            sent.end());
+        preludes.emplace_back(kAccountSentChallengesNotify,
+                              GameServerPeerCodec::ChallengeListNotifyBody(sent, version));
     } else if (cmdId == kAccountReceivedChallengesCmd) {
         preludes.emplace_back(kAccountReceivedChallengesNotify, GameServerPeerCodec::ChallengeListNotifyBody(
                                                                     DemoReceivedChallenges(), version));

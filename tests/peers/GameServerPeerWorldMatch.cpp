@@ -126,7 +126,8 @@ void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
     match.matchId = mRival.matchId;
     match.matchLevel = mLevel;
     match.rewardTaken = 0;
-    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, mReportedDistance, 0};
+    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, mReportedDistance,
+                     0};
     match.values2 = {step.outcome[kOutcomeRivalScore],
                      0,
                      step.outcome[kOutcomeRivalDistance],

@@ -200,7 +200,8 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
     ASSERT_TRUE(taken.answered);
     EXPECT_EQ(taken.replyCmd, 542u);
     EXPECT_EQ(taken.body, H("00000000"));
-    EXPECT_EQ(match.TakePrize(), (PeerMatchPrize{190, 0, 5})) << "twice the stake less the cut, and the points";
+    EXPECT_EQ(match.TakePrize(), (PeerMatchPrize{190, 0, 5}))
+        << "twice the stake less the cut, and the points";
     EXPECT_EQ(match.TakePrize(), PeerMatchPrize());
     EXPECT_EQ(Ask(match, 541, "0000000000001092" + Str("stranger01")).body, H("00000001")) << "taken once";
     EXPECT_EQ(match.TakePrize(), PeerMatchPrize());

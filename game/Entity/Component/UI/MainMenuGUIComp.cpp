@@ -17,18 +17,18 @@
 #include "HallGUIComp.h"
 #include "HallGUIImpl.h"
 #include "MailBoxUIComp.h"
-#include "PanelCenter.h"
-#include "ShareUIComp.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NuboPlatformDef.h"
+#include "PanelCenter.h"
 #include "PopupGUI.h"
+#include "ProfileManager.h"
 #include "PurchaseMenuGUIComp.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "PvpStartGUIComp.h"
-#include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShareModel.h"
+#include "ShareUIComp.h"
 #include "ShareUtils.h"
 #include "StartReply.h"
 #include "TutorialOffer.h"
@@ -163,7 +163,8 @@ bool KeepsMatchUnderWay(MainMenuState state, const void* data) {
         case MAIN_MENU_STATE_PURCHASE:
             return true;
         case MAIN_MENU_STATE_HALL:
-            return data != nullptr && *static_cast<const int32_t*>(data) == MainMenuGUIComp::kHallNextPageFollows;
+            return data != nullptr &&
+                   *static_cast<const int32_t*>(data) == MainMenuGUIComp::kHallNextPageFollows;
         default:
             return false;
     }
@@ -192,8 +193,8 @@ bool StartUnderWay() {
         return false;
     }
     NPGUIWindow* start = PanelCenter::self->GetPanel(PvpStartGUIComp::kPanelType, false);
-    auto* preparation =
-        NPDynamicCast<PurchaseMenuGUIImpl>(PanelCenter::self->GetPanel(PurchaseMenuGUIComp::kPanelType, false));
+    auto* preparation = NPDynamicCast<PurchaseMenuGUIImpl>(
+        PanelCenter::self->GetPanel(PurchaseMenuGUIComp::kPanelType, false));
     return (start != nullptr && start->GetVisible()) ||
            (preparation != nullptr && preparation->GetVisible() && preparation->IsStartUnderWay());
 }
