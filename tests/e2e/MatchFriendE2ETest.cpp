@@ -28,6 +28,9 @@ struct FriendRun {
     std::vector<uint32_t> commands;
     e2e::Png shot;
     std::map<std::string, e2e::Png> shots;
+    // The server's purse (coins) and match points at the end.
+    uint32_t coins = 0;
+    uint32_t points = 0;
 };
 
 // The hall's match button first shows the friend result still due (closed by its back button),
@@ -74,6 +77,8 @@ FriendRun RunFriendChallenge(const std::string& steps, int frames,
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
     peer.Stop();
     out.commands = peer.Commands();
+    out.coins = peer.Purse().first;
+    out.points = peer.PointMallPoints();
     out.shot = e2e::ReadPng(shot);
     for (const auto& [frame, name] : shots) {
         (void)frame;
@@ -133,14 +138,34 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
     e2e::ExpectSpots(r.shot, {{"the row's card", 100, 330, e2e::kCream}}, "friend");
 }
 
-// The challenge list first shows the friend result still due again (closed by its back button);
-// the received challenge's accept button answers it (562), the run follows (its main part near frame
+// The friend result still due (a lost challenge, shown when the match button opened the mode page)
+// is settled by its back button: its reward is taken once (574), the server pays the loser's 10
+// coins and 30 points and reports it no more, so neither the friend page's challenge list nor the
+// mode page opened again shows it.
+TEST(MatchFriendE2ETest, ALostResultIsSettledOnceByItsBackButton) {
+    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
+                                           "760 click Btn_Back\n"
+                                           "860 click Btn_FriendClassic\n",
+                                           1010);
+    ASSERT_EQ(r.run.status, 0) << r.run.err;
+    EXPECT_EQ(Sent(r.commands, 574), 1u) << r.run.err;
+    EXPECT_EQ(e2e::CountLines(r.run.err, "PvpResultGUIImpl: winner \"Too slow\", scores 35000 and 36000"), 1u)
+        << "shown once\n"
+        << r.run.err;
+    EXPECT_EQ(r.coins, testpeers::GameServerPeerAccount::kDemoCoins + 10) << "the loser's coins";
+    EXPECT_EQ(r.points, 30u) << "the loser's points";
+    // The friend page again, its challenge list still open and no result over it: the received
+    // challenge's accept button (522, 308), 190 x 60.
+    ASSERT_TRUE(r.shot.ok) << r.run.err;
+    EXPECT_GT(e2e::PixelsNear(r.shot, e2e::kCoral, 530, 312, 705, 364, 12), 6000u) << "the accept button";
+}
+
+// The received challenge's accept button answers it (562), the run follows (its main part near frame
 // 1256; the script ends it as a fall at frame 1306 instead of the death near 1800) and its end is
 // reported (560), after which the result page shows: both players' plates and, for a lost challenge, the
 // revenge, back and share buttons.
 TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
     const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
-                                           "720 click Btn_Back\n"
                                            "760 click Recieve_Button\n"
                                            "840 click StartButton\n"
                                            "1306 end-run\n"

@@ -118,6 +118,58 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         << "the arenas' buttons are under the history";
 }
 
+// Leaving the way into a match by Home or Escape ends the match as the arena's back does: the hall's
+// classic start then runs a plain run (no application 530, no match start page), whether the player
+// left the world arena unentered or a started friend challenge's preparation page.
+TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
+    const struct {
+        const char* what;
+        std::string steps;
+        uint32_t started; // the friend challenge's start (572) sent, or 0
+    } cases[] = {
+        {"Home from the world arena", "560 click Btn_WorldClassic\n660 click Home_Button\n", 0},
+        {"Escape from the world arena", "560 click Btn_WorldClassic\n660 key Escape\n", 0},
+        {"Home from a challenge's preparation page",
+         "560 click Btn_FriendClassic\n700 click Btn_Challenge1\n800 click Home_Button\n", 572},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetNotices({});
+        peer.SetMatchHistory({});
+        ASSERT_TRUE(peer.StartThread());
+        testsupport::TempDir dir;
+        e2e::WriteTutorialDone(dir);
+        const std::string shot = dir.Path() + "/hall.png";
+        const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+                                                           "440 click PVP_Button\n"
+                                                           "500 click Btn_Back\n" +
+                                                               c.steps + "880 screenshot " + shot +
+                                                               "\n"
+                                                               "900 click ClassicButton\n"
+                                                               "930 click GamePlayButton\n"
+                                                               "1010 click StartButton\n");
+        const e2e::RunResult run = e2e::RunHalvorn(
+            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1200, dir.Path() + "/events.txt", script)),
+            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+        peer.Stop();
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<uint32_t> commands = peer.Commands();
+        if (c.started != 0) {
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), c.started), 1) << run.err;
+        }
+        EXPECT_NE(run.err.find("MainMenuGUIComp: the way into the match"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), 530u), 0) << "no stake is applied for\n"
+                                                                         << run.err;
+        EXPECT_EQ(run.err.find("PvpStartGUIImpl:"), std::string::npos) << "no match start page\n" << run.err;
+        EXPECT_EQ(e2e::CountLines(run.err, "WorldLoader: building world 8"), 1u) << "the plain run loads\n"
+                                                                                 << run.err;
+        EXPECT_GE(peer.Purse().first, testpeers::GameServerPeerAccount::kDemoCoins) << "no stake was taken";
+        EXPECT_TRUE(e2e::ReadPng(shot).ok) << run.err;
+    }
+}
+
 // The friend match page from the mode page: the friends' match ranking, most wins first, its rows
 // with the rank, the wins and the challenge button of the classic mode; the top rows have 800 wins
 // and more and show the cap. The screenshot is checked against the row template's places.

@@ -120,7 +120,8 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(peer.PointMallDraws(), 1u) << run.err;
     EXPECT_EQ(peer.PointMallExchanges(), std::vector<uint32_t>{9001}) << run.err;
-    EXPECT_EQ(peer.PointMallPoints(), 2000u - 17u - 1200u);
+    // The friend result closed on the mode page first pays its loser's 30 points.
+    EXPECT_EQ(peer.PointMallPoints(), 2000u + 30u - 17u - 1200u);
 
     // The result panel over the mall, below the top bar: the several-props panel (the first prop's
     // icon, a sun star on coral, in its second place) and the two buttons (coral) under it. The

@@ -41,6 +41,11 @@ constexpr uint32_t kBasicProfilePile = 20;
 constexpr uint32_t kHeartsAttribute = 2;
 constexpr uint32_t kActivityNotify = 730;
 constexpr uint32_t kThiefPile = 70;
+// The settlement's context pile and its match kind, and the run result's distance.
+constexpr uint32_t kRunContextPile = 40;
+constexpr uint32_t kRunMatchKindAttribute = 41;
+constexpr uint32_t kRunDistanceAttribute = 1;
+constexpr uint32_t kWorldMatchKind = 2;
 
 } // namespace
 
@@ -176,10 +181,15 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         if (mAccount.PayStake(coinStake, crystalStake, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
         }
-        // A taken reward pays a won match's prize, and the client hears the purse it makes.
-        const auto [coinPrize, crystalPrize] = mWorldMatch.TakePrize();
-        if (mAccount.Gain(coinPrize, crystalPrize, purse)) {
+        // A taken reward pays a won match's prize and points, and the client hears the purse and
+        // the points it makes; the points are the ones the points mall spends.
+        const PeerMatchPrize prize = mWorldMatch.TakePrize();
+        if (mAccount.Gain(prize.coins, prize.crystals, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+        }
+        if (prize.points != 0 && mAccount.IsDemo()) {
+            stakePushes.emplace_back(kAttributesNotify,
+                                     GameServerPeerCodec::WarehouseBody({mShare.Earn(prize.points)}));
         }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
@@ -191,6 +201,23 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         answer = GameServerPeerCodec::Frame(accountReplyCmd, head.sequence, mReplyOpenId, accountReply,
                                             mReplyVersion);
         preludes = mAccount.Preludes(cmd, body, mReplyVersion);
+        // A friend result whose reward is taken is settled: it pays its side's reward once, and the
+        // client hears the purse and the points before the answer.
+        for (const std::string& key : mChallenges.TakeRewarded()) {
+            bool won = false;
+            if (!mAccount.SettleChallenge(key, won)) {
+                continue;
+            }
+            const auto [coins, points] = mConfig.ChallengeReward(won);
+            PeerPile purse;
+            if (mAccount.Gain(coins, 0, purse)) {
+                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
+            }
+            if (points != 0) {
+                preludes.emplace_back(kAttributesNotify,
+                                      GameServerPeerCodec::WarehouseBody({mShare.Earn(points)}));
+            }
+        }
     } else if (cmd == kLoginCmd) {
         const std::string& openId = mLoginReplyOpenId.empty() ? head.openId : mLoginReplyOpenId;
         const PeerLoginReply& reply = ++mLoginsAnswered > mLoginsAccepted ? mLaterLogin : mLoginReply;
@@ -262,6 +289,23 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     std::vector<PeerPile> settled;
     if (cmd == kSettleCmd && GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), settled) &&
         !IsConsumedItemsReport(settled)) {
+        // A world match's run (the context's match kind 2): its distance goes into the match's
+        // history entry, which the status reply does not carry.
+        const auto attribute = [&settled](uint32_t type, uint32_t id) -> const uint32_t* {
+            for (const PeerPile& pile : settled) {
+                for (const auto& [key, value] : pile.attributes) {
+                    if (pile.type == type && key == id) {
+                        return &value;
+                    }
+                }
+            }
+            return nullptr;
+        };
+        const uint32_t* kind = attribute(kRunContextPile, kRunMatchKindAttribute);
+        const uint32_t* distance = attribute(kRunResultPile, kRunDistanceAttribute);
+        if (kind != nullptr && *kind == kWorldMatchKind && distance != nullptr) {
+            mWorldMatch.NoteRunDistance(*distance);
+        }
         if (!mOvertaken.empty()) {
             std::vector<PeerRankPlayer> passed;
             for (const PeerOvertaken& player : mOvertaken) {
@@ -597,6 +641,11 @@ void GameServerPeer::SetMatchHistory(const std::vector<PeerMatchItem>& matches) 
 std::vector<uint64_t> GameServerPeer::WorldRewardsTaken() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mWorldMatch.RewardsTaken();
+}
+
+std::pair<uint32_t, uint32_t> GameServerPeer::Purse() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAccount.Purse();
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {

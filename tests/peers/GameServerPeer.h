@@ -112,6 +112,8 @@ public:
     void SetMatchHistory(const std::vector<PeerMatchItem>& matches);
     /// The world matches whose rewards were taken (541), in order.
     std::vector<uint64_t> WorldRewardsTaken() const;
+    /// The demo account's purse as the server keeps it: coins, crystals.
+    std::pair<uint32_t, uint32_t> Purse() const;
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);

@@ -391,6 +391,22 @@ std::vector<PeerChallenge> GameServerPeerAccount::DemoSentChallenges() {
     return {open, finished};
 }
 
+bool GameServerPeerAccount::SettleChallenge(const std::string& key, bool& won) {
+    if (!mDemo || mSettledChallenges.count(key) != 0) {
+        return false;
+    }
+    constexpr uint32_t kFinished = 2;
+    for (const PeerChallenge& sent : DemoSentChallenges()) {
+        if (sent.key == key && sent.state == kFinished) {
+            mSettledChallenges.insert(key);
+            // The player's run is the first of a challenge the player sent.
+            won = sent.score1[0] >= sent.score2[0];
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<PeerChallenge> GameServerPeerAccount::DemoReceivedChallenges() {
     // The friend has run the challenge: the player is to beat that run.
     PeerChallenge received = DemoChallenge("recv01", 2, 21, 0, "Catch me");
@@ -765,8 +781,14 @@ std::vector<std::pair<uint32_t, Bytes>> GameServerPeerAccount::Preludes(uint32_t
         return preludes;
     }
     if (cmdId == kAccountSentChallengesCmd) {
+        // A settled result is not reported again.
+        std::vector<PeerChallenge> sent = DemoSentChallenges();
+        sent.erase(
+            std::remove_if(sent.begin(), sent.end(),
+                           [this](const PeerChallenge& c) { return mSettledChallenges.count(c.key) != 0; }),
+            sent.end());
         preludes.emplace_back(kAccountSentChallengesNotify,
-                              GameServerPeerCodec::ChallengeListNotifyBody(DemoSentChallenges(), version));
+                              GameServerPeerCodec::ChallengeListNotifyBody(sent, version));
     } else if (cmdId == kAccountReceivedChallengesCmd) {
         preludes.emplace_back(kAccountReceivedChallengesNotify, GameServerPeerCodec::ChallengeListNotifyBody(
                                                                     DemoReceivedChallenges(), version));

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,10 @@ public:
     /// after it, for the attribute notification (4) that tells the client; false without the
     /// demo account or a stake.
     bool PayStake(uint32_t coins, uint32_t crystals, PeerPile& purse);
+    /// Whether this is the demo account, whose purse and points move with what it is paid.
+    bool IsDemo() const { return mDemo; }
+    /// The purse the account holds now: coins, crystals.
+    std::pair<uint32_t, uint32_t> Purse() const { return {mCoins, mCrystals}; }
     /// The demo account gains coins and crystals (a prize, a reward); the purse after it, as
     /// PayStake gives it.
     bool Gain(uint32_t coins, uint32_t crystals, PeerPile& purse);
@@ -173,6 +178,10 @@ public:
     /// start (319) with their pictures: the demo friends, the nearest distance first, while the
     /// friends have pictures; empty otherwise.
     std::vector<PeerOvertaken> PlayersAhead() const;
+    /// A granted reward claim (574) settles the demo account's finished sent challenge of key: it
+    /// leaves the sent list (566, 578) for good. Whether the player won it; false without the demo
+    /// account, for another key or a challenge already settled.
+    bool SettleChallenge(const std::string& key, bool& won);
     /// The demo challenge lists: sent (an open and a finished one) and received (an open one).
     static std::vector<PeerChallenge> DemoSentChallenges();
     static std::vector<PeerChallenge> DemoReceivedChallenges();
@@ -198,6 +207,8 @@ private:
     bool AddToBag(uint32_t itemId, uint64_t count);
 
     bool mDemo = false;
+    // The keys of the sent challenges whose results were settled (their rewards taken).
+    std::set<std::string> mSettledChallenges;
     std::string mOwnOpenId = "demo";
     std::array<uint32_t, 3> mMarks{};
     int32_t mStartResult = 0;

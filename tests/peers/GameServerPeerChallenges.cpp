@@ -98,6 +98,9 @@ bool GameServerPeerChallenges::Answer(uint32_t cmdId, const Bytes& body, uint32_
             }
             reply = GameServerPeerCodec::ResultBody(mResults.Of(cmdId));
             GameServerPeerCodec::PutText(reply, openId);
+            if (mResults.Of(cmdId) == 0) {
+                mRewarded.push_back(openId);
+            }
             break;
         case kSwitchCmd: {
             // Only a scripted switch result is answered here; the account answers the others.

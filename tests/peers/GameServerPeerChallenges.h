@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testpeers {
 
@@ -29,8 +31,11 @@ public:
     bool SetResult(uint32_t cmdId, int32_t result);
     /// The answer to a request of cmdId with body; false when this part of the peer has none.
     bool Answer(uint32_t cmdId, const Bytes& body, uint32_t& replyCmd, Bytes& reply);
+    /// The challenge keys whose reward claims (574) were granted since the last call, in order.
+    std::vector<std::string> TakeRewarded() { return std::exchange(mRewarded, {}); }
 
 private:
+    std::vector<std::string> mRewarded;
     bool mEnabled = false;
     PeerScriptedResults mResults{kStartCmd, kAcceptCmd, kPokeCmd, kRewardCmd, kSwitchCmd};
     uint32_t mStarted = 0;

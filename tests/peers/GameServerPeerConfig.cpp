@@ -544,4 +544,15 @@ bool GameServerPeerConfig::Answer(uint32_t cmdId, const Bytes& body, uint16_t ve
     return true;
 }
 
+std::pair<uint32_t, uint32_t> GameServerPeerConfig::ChallengeReward(bool won) const {
+    if (!mSet) {
+        return {0, 0};
+    }
+    // The client reads the winner's coins from value15 and, in order, the loser's coins, the
+    // winner's points and the loser's points from the challenge rewards.
+    const auto& common = mConfig.common;
+    return won ? std::make_pair(common.value15, common.challengeReward[1])
+               : std::make_pair(common.challengeReward[0], common.challengeReward[2]);
+}
+
 } // namespace testpeers

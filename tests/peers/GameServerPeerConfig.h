@@ -97,6 +97,10 @@ public:
     /// unanswered.
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply) const;
 
+    /// What a friend challenge's reward pays the player (coins, points) by the configuration's
+    /// challenge rewards: the winner's or the loser's; nothing without a configuration.
+    std::pair<uint32_t, uint32_t> ChallengeReward(bool won) const;
+
 private:
     PeerConfigFault FaultFor(uint32_t kind, uint32_t start) const;
     // The union member of `kind` with the records [start, start + count) that exist, and the

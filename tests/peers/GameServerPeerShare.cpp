@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace testpeers {
 
@@ -38,6 +39,11 @@ PeerPile GameServerPeerShare::DrawPile(const PeerDrawPrize& prize) {
     }
     pile.attributes.emplace_back(5, prize.amount);
     return pile;
+}
+
+PeerPile GameServerPeerShare::Earn(uint32_t points) {
+    mPoints += std::min(points, UINT32_MAX - mPoints);
+    return PeerPile{kBasicPile, {{kPointsAttribute, mPoints}}};
 }
 
 int32_t GameServerPeerShare::Pay(uint32_t price, std::vector<PeerPile> extra) {

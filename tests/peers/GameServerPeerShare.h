@@ -43,6 +43,9 @@ public:
     /// The points an exchange of itemId (9000 or more) costs.
     void SetExchangePrice(uint32_t itemId, uint32_t price);
     uint32_t Points() const { return mPoints; }
+    /// The account earns points (a won match's); the pile (basic pile 20, attribute 56) that tells
+    /// the client the points it has now.
+    PeerPile Earn(uint32_t points);
     uint32_t Draws() const { return mDraws; }
     /// The item ids exchanged, in order.
     const std::vector<uint32_t>& Exchanges() const { return mExchanges; }

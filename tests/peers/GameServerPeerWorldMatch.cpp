@@ -36,6 +36,7 @@ constexpr size_t kConditionCoinStake = 1;
 constexpr size_t kConditionCrystalStake = 2;
 constexpr size_t kConditionCoinCut = 3;
 constexpr size_t kConditionCrystalCut = 4;
+constexpr size_t kConditionPoints = 5;
 // A reward claimed for no match of the history.
 constexpr int32_t kRewardUnknown = 1;
 // The demo rival's run, which the player's run is measured against.
@@ -77,15 +78,18 @@ void GameServerPeerWorldMatch::SetHistory(const std::vector<PeerMatchItem>& matc
 void GameServerPeerWorldMatch::UseDemo(const std::vector<PeerMatchItem>& history) {
     SetApply(0, 30);
     SetRival(true);
+    SetStatusWalk(WalkTo(CountedStep()));
+    SetHistory(history);
+}
+
+std::vector<PeerMatchStep> GameServerPeerWorldMatch::WalkTo(const PeerMatchStep& settling) {
     PeerMatchStep ready;
     ready.result = 0;
     ready.state = 2;
     ready.rewards = 1;
     PeerMatchStep ended = ready;
     ended.state = kStateRunEnded;
-    // The matching poll, the run's report and the waiting page's first poll, then the settlement.
-    SetStatusWalk({ready, ended, ended, CountedStep()});
-    SetHistory(history);
+    return {ready, ended, ended, settling};
 }
 
 PeerMatchStep GameServerPeerWorldMatch::CountedStep() {
@@ -122,7 +126,8 @@ void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
     match.matchId = mRival.matchId;
     match.matchLevel = mLevel;
     match.rewardTaken = 0;
-    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, 0, 0};
+    match.values1 = {step.outcome[kOutcomeResult], step.outcome[kOutcomePlayerScore], 0, mReportedDistance,
+                     0};
     match.values2 = {step.outcome[kOutcomeRivalScore],
                      0,
                      step.outcome[kOutcomeRivalDistance],
@@ -138,10 +143,15 @@ void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
     mHistory->insert(mHistory->begin(), match);
     const auto word = [this](size_t i) { return i < mCondition.size() ? mCondition[i] : 0u; };
     if (step.outcome[kOutcomeResult] == kPlayerWon) {
-        const bool coins = word(kConditionCoinStake) != 0;
-        mPrizes[match.matchId] =
-            coins ? std::make_pair(Prize(word(kConditionCoinStake), word(kConditionCoinCut)), 0u)
-                  : std::make_pair(0u, Prize(word(kConditionCrystalStake), word(kConditionCrystalCut)));
+        PeerMatchPrize prize;
+        if (word(kConditionCoinStake) != 0) {
+            prize.coins = Prize(word(kConditionCoinStake), word(kConditionCoinCut));
+        } else {
+            prize.crystals = Prize(word(kConditionCrystalStake), word(kConditionCrystalCut));
+        }
+        // The arena's points for a win count toward the account's match points.
+        prize.points = word(kConditionPoints);
+        mPrizes[match.matchId] = prize;
     }
 }
 
@@ -170,8 +180,8 @@ bool GameServerPeerWorldMatch::TakeReward(const Bytes& body, Bytes& reply) {
     return true;
 }
 
-std::pair<uint32_t, uint32_t> GameServerPeerWorldMatch::TakePrize() {
-    return std::exchange(mPrize, std::make_pair(0u, 0u));
+PeerMatchPrize GameServerPeerWorldMatch::TakePrize() {
+    return std::exchange(mPrize, PeerMatchPrize());
 }
 
 bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd,
@@ -196,6 +206,7 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
             mCondition.assign(words.begin() + 1, words.end());
             mLevel = mCondition[kConditionLevel];
             mReportedScore = 0;
+            mReportedDistance = 0;
         }
         reply = ApplyReplyBody(mApply->first, mApply->second, std::vector<uint32_t>(words.begin() + 1, words.end()));
         return true;

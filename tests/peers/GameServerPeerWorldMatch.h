@@ -39,6 +39,16 @@ struct PeerMatchStep {
     bool countsRun = false;
 };
 
+// What taking a won match's reward pays: the arena's prize in coins or crystals and its points.
+struct PeerMatchPrize {
+    uint32_t coins = 0;
+    uint32_t crystals = 0;
+    uint32_t points = 0;
+    bool operator==(const PeerMatchPrize& other) const {
+        return coins == other.coins && crystals == other.crystals && points == other.points;
+    }
+};
+
 /// The world match as the game-server peer plays it by script: the application (530, answered by
 /// 531) and the rival found or not (536 pushed after a granted application), the status requests
 /// (532) walking through scripted steps, and the match history (539) with results whose rewards
@@ -59,17 +69,23 @@ public:
     void UseDemo(const std::vector<PeerMatchItem>& history);
     /// The demo's settling step: the run's reported score against the rival's 1500 (distance 180).
     static PeerMatchStep CountedStep();
+    /// The demo's walk to a settling step: the matching poll (the rival ready), the run's report
+    /// and the waiting page's first poll (the run ended), then the settling step.
+    static std::vector<PeerMatchStep> WalkTo(const PeerMatchStep& settling);
     /// Whether the match script answers cmdId; the answer when it does.
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply);
     /// The notifications that follow the answer to cmdId.
     std::vector<std::pair<uint32_t, Bytes>> Pushes(uint32_t cmdId, uint16_t version) const;
+    /// The distance of the match's run, as its settlement (114) reports it: the history entry of the
+    /// match settled next carries it as the player's distance.
+    void NoteRunDistance(uint32_t distance) { mReportedDistance = distance; }
     /// How many status requests have been answered by the walk.
     size_t StatusAnswered() const { return mStep; }
     /// The stake of the last granted application (the coin and the crystal stake its condition
     /// names), which the server takes from the account; zeros once taken or when none was granted.
     std::pair<uint32_t, uint32_t> TakeStake();
-    /// What the last taken reward pays (coins, crystals); zeros once taken.
-    std::pair<uint32_t, uint32_t> TakePrize();
+    /// What the last taken reward pays (coins, crystals, points); zeros once taken.
+    PeerMatchPrize TakePrize();
     /// The match ids whose rewards were taken (541), in order.
     const std::vector<uint64_t>& RewardsTaken() const { return mRewardsTaken; }
 
@@ -90,16 +106,17 @@ private:
     size_t mStep = 0;
     std::optional<std::vector<PeerMatchItem>> mHistory;
     std::pair<uint32_t, uint32_t> mStake{0, 0};
-    std::pair<uint32_t, uint32_t> mPrize{0, 0};
+    PeerMatchPrize mPrize;
     // The applied arena: its level and condition (stakes, cuts and points), for the settled match.
     uint32_t mLevel = 0;
     std::vector<uint32_t> mCondition;
     // The final score of the run's report; the match settled, once per application.
     uint32_t mReportedScore = 0;
+    uint32_t mReportedDistance = 0;
     bool mSettled = false;
     std::vector<uint64_t> mRewardsTaken;
-    // What taking a played match's reward pays (coins, crystals): a won match's prize.
-    std::map<uint64_t, std::pair<uint32_t, uint32_t>> mPrizes;
+    // What taking a played match's reward pays: a won match's prize and points.
+    std::map<uint64_t, PeerMatchPrize> mPrizes;
 
     PeerMatchStep Counted(const PeerMatchStep& step) const;
     void AddSettled(const PeerMatchStep& step);

@@ -723,6 +723,32 @@ TEST(GameServerPeerAccountTest, ChallengeListsGoOutBeforeTheirAnswers) {
         account.Preludes(300, H("00000007 FFFFFFFF 00000000"), GameServerPeerCodec::kVersion).empty());
 }
 
+// A finished challenge whose reward is taken is settled: the sent list no longer reports it, and it
+// is settled once. The open challenge and other keys are no results to settle.
+TEST(GameServerPeerAccountTest, ASettledChallengeLeavesTheSentListForGood) {
+    GameServerPeerAccount account;
+    bool won = true;
+    EXPECT_FALSE(account.SettleChallenge("sent02", won)) << "only the demo account keeps lists";
+    account.UseDemoAccount();
+    const auto sentCount = [&account] {
+        const Pushes sent = account.Preludes(566, H("00000001"), GameServerPeerCodec::kVersion);
+        return sent.size() == 1 ? GameServerPeerCodec::GetU32(sent[0].second.data()) : 99u;
+    };
+    EXPECT_FALSE(account.SettleChallenge("sent01", won)) << "still open";
+    EXPECT_FALSE(account.SettleChallenge("recv01", won)) << "not a sent challenge";
+    EXPECT_EQ(sentCount(), 2u);
+    won = true;
+    ASSERT_TRUE(account.SettleChallenge("sent02", won));
+    EXPECT_FALSE(won) << "the friend's 36000 beat the player's 35000";
+    EXPECT_EQ(sentCount(), 1u);
+    const Pushes sent = account.Preludes(566, H("00000001"), GameServerPeerCodec::kVersion);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string bytes(sent[0].second.begin(), sent[0].second.end());
+    EXPECT_EQ(bytes.find("sent02"), std::string::npos);
+    EXPECT_NE(bytes.find("sent01"), std::string::npos);
+    EXPECT_FALSE(account.SettleChallenge("sent02", won)) << "settled once";
+}
+
 } // namespace
 
 } // namespace GameServerPeerAccountTestCases

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace GameServerPeerChallengesTestCases {
 
@@ -84,6 +85,18 @@ TEST(GameServerPeerChallengesTest, EachRequestIsAnsweredWithItsScriptedResult) {
         EXPECT_EQ(a.replyCmd, c.replyCmd) << c.cmd;
         EXPECT_EQ(a.hex, c.reply) << c.cmd;
     }
+}
+
+// Only a granted claim settles a result: its key is handed on once, a refused claim's never.
+TEST(GameServerPeerChallengesTest, GrantedRewardClaimsHandOnTheirKeysOnce) {
+    GameServerPeerChallenges peer;
+    peer.Enable();
+    ASSERT_TRUE(AskPart(peer, 574, kFriendText).answered);
+    EXPECT_EQ(peer.TakeRewarded(), std::vector<std::string>{"friend03"});
+    EXPECT_TRUE(peer.TakeRewarded().empty());
+    ASSERT_TRUE(peer.SetResult(574, -3));
+    ASSERT_TRUE(AskPart(peer, 574, kFriendText).answered);
+    EXPECT_TRUE(peer.TakeRewarded().empty()) << "refused";
 }
 
 TEST(GameServerPeerChallengesTest, BadBodiesAndUnscriptedSwitchesAreLeftToOthers) {

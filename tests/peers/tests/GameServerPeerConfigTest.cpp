@@ -344,6 +344,15 @@ TEST(GameServerPeerConfigTest, UnsetConfigurationAndUnreadableRequestsAreLeftUna
     }
 }
 
+// A friend challenge's reward as the client reads the configuration: the winner's coins are
+// value15, the loser's coins, the winner's points and the loser's points the challenge rewards.
+TEST(GameServerPeerConfigTest, TheChallengeRewardIsTheWinnersOrTheLosers) {
+    EXPECT_EQ(GameServerPeerConfig().ChallengeReward(true), std::make_pair(0u, 0u)) << "no configuration";
+    const GameServerPeerConfig demo = Demo();
+    EXPECT_EQ(demo.ChallengeReward(true), std::make_pair(100u, 20u));
+    EXPECT_EQ(demo.ChallengeReward(false), std::make_pair(10u, 30u));
+}
+
 // The shop activities written out from the notification's layout: count, then per activity the
 // id, start and end (u64 each), the type (i32) and the member the type selects.
 TEST(GameServerPeerConfigTest, ActivityNotificationMatchesItsHandWrittenBytes) {

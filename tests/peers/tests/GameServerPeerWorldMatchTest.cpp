@@ -19,6 +19,7 @@ namespace {
 using testpeers::Bytes;
 using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerWorldMatch;
+using testpeers::PeerMatchPrize;
 using testpeers::PeerMatchStep;
 
 Bytes H(const std::string& hex) {
@@ -176,6 +177,8 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
                                   "00000000 00000000 00000000";
     ASSERT_TRUE(Ask(match, 532, status(1, 0)).answered);
     ASSERT_TRUE(Ask(match, 532, status(3, 2000)).answered);
+    // The run's settlement reports its distance, 1234 m (4D2), for the history entry.
+    match.NoteRunDistance(1234);
     ASSERT_TRUE(Ask(match, 532, status(4, 0)).answered);
     EXPECT_EQ(
         GameServerPeerCodec::GetU32(Ask(match, 541, "0000000000001092" + Str("stranger01")).body.data()), 1u)
@@ -189,7 +192,7 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
     const Answered history = Ask(match, 539, "00000000");
     EXPECT_EQ(history.body,
               H("00000000 00000001 0000000000001092 00000002 00000000"
-                "00000001 000007D0 00000000 00000000 00000000" +
+                "00000001 000007D0 00000000 000004D2 00000000" +
                 Str("stranger01") +
                 "000005DC 00000000 000000B4 00000000 000005DC 00000002 00000000 00000000 00000005" +
                 Str("Stranger") + Str("")));
@@ -197,10 +200,11 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
     ASSERT_TRUE(taken.answered);
     EXPECT_EQ(taken.replyCmd, 542u);
     EXPECT_EQ(taken.body, H("00000000"));
-    EXPECT_EQ(match.TakePrize(), std::make_pair(190u, 0u)) << "twice the stake less the cut";
-    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(match.TakePrize(), (PeerMatchPrize{190, 0, 5}))
+        << "twice the stake less the cut, and the points";
+    EXPECT_EQ(match.TakePrize(), PeerMatchPrize());
     EXPECT_EQ(Ask(match, 541, "0000000000001092" + Str("stranger01")).body, H("00000001")) << "taken once";
-    EXPECT_EQ(match.TakePrize(), std::make_pair(0u, 0u));
+    EXPECT_EQ(match.TakePrize(), PeerMatchPrize());
     EXPECT_EQ(match.RewardsTaken(), std::vector<uint64_t>{0x1092});
     EXPECT_FALSE(Ask(match, 541, "0000000000001092").answered) << "a short claim";
 }

@@ -17,15 +17,18 @@
 #include "HallGUIComp.h"
 #include "HallGUIImpl.h"
 #include "MailBoxUIComp.h"
-#include "PanelCenter.h"
-#include "ShareUIComp.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NuboPlatformDef.h"
+#include "PanelCenter.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "PurchaseMenuGUIComp.h"
+#include "PurchaseMenuGUIImpl.h"
+#include "PvpStartGUIComp.h"
 #include "RunEventPost.h"
 #include "ShareModel.h"
+#include "ShareUIComp.h"
 #include "ShareUtils.h"
 #include "StartReply.h"
 #include "TutorialOffer.h"
@@ -150,6 +153,52 @@ void ConfirmMenuKickOff(int64_t code) {
     }
 }
 
+// Whether the state keeps the match the player is on the way into: the match pages, the
+// preparation page, and the hall when it passes the player straight on to the preparation page.
+bool KeepsMatchUnderWay(MainMenuState state, const void* data) {
+    switch (state) {
+        case MAIN_MENU_STATE_PVP_MODE:
+        case MAIN_MENU_STATE_PVP_RANK:
+        case MAIN_MENU_STATE_WORLD_BATTLE:
+        case MAIN_MENU_STATE_PURCHASE:
+            return true;
+        case MAIN_MENU_STATE_HALL:
+            return data != nullptr &&
+                   *static_cast<const int32_t*>(data) == MainMenuGUIComp::kHallNextPageFollows;
+        default:
+            return false;
+    }
+}
+
+// Leaving the way into a match by any road (a page's own back, Home, Escape, a page that takes its
+// place) ends the match as the world arena's back does: a run started from the hall afterwards is
+// a plain run, with no stake and no rival.
+void EndMatchUnderWay() {
+    if (ProfileManager::self == nullptr) {
+        return;
+    }
+    ChanllengeData& match = ProfileManager::self->GetGameData().match;
+    if (match.matchKind == 0 && match.rewardId == 0 && match.challengeId == 0) {
+        return;
+    }
+    r3aLog("MainMenuGUIComp: the way into the match (kind %u, arena %u) was left; the match ends",
+           static_cast<unsigned>(match.matchKind), static_cast<unsigned>(match.rewardId));
+    match.Reset();
+}
+
+// Whether a run is on its way: the server took the start and the preparation page's heart flies to
+// the run, or the match start page is up; the run (or the start page's own give-up) follows.
+bool StartUnderWay() {
+    if (PanelCenter::self == nullptr) {
+        return false;
+    }
+    NPGUIWindow* start = PanelCenter::self->GetPanel(PvpStartGUIComp::kPanelType, false);
+    auto* preparation = NPDynamicCast<PurchaseMenuGUIImpl>(
+        PanelCenter::self->GetPanel(PurchaseMenuGUIComp::kPanelType, false));
+    return (start != nullptr && start->GetVisible()) ||
+           (preparation != nullptr && preparation->GetVisible() && preparation->IsStartUnderWay());
+}
+
 } // namespace
 
 const Zudad::RTTI MainMenuGUIComp::TYPE("MainMenuGUIComp", &Zudad::GUIComponent::TYPE);
@@ -272,6 +321,11 @@ void MainMenuGUIComp::GotoHall() {
     PostMenuState(MAIN_MENU_STATE_HALL, nullptr);
 }
 
+void MainMenuGUIComp::GotoHallForMatch() {
+    int32_t follows = kHallNextPageFollows;
+    PostMenuState(MAIN_MENU_STATE_HALL, &follows);
+}
+
 void MainMenuGUIComp::GotoLBS() {
     PostMenuState(MAIN_MENU_STATE_LBS_RANK, nullptr);
 }
@@ -319,6 +373,12 @@ bool MainMenuGUIComp::BackToHall() {
     // The debug and tutorial start pages are menus without a hall: there is nothing to go back to.
     if (menu == nullptr || !menu->m_EntitiesCreated ||
         !menu->CanShow(menu->GetStateEntity(MAIN_MENU_STATE_HALL))) {
+        return false;
+    }
+    // A started run has no way back: the wing is spent, or the match is applied for, and the run
+    // follows (or the match start page gives up and returns to the hall itself).
+    if (StartUnderWay()) {
+        r3aLog("MainMenuGUIComp: a run is on its way; the way back waits for it");
         return false;
     }
     // Each close goes out as the page's own would, so that its owner and the hall hear it.
@@ -574,6 +634,9 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
     if (next != 0 && !CanShow(next)) {
         r3aLog("MainMenuGUIComp: state %d has no page to show; the menu stays", static_cast<int>(state));
         return;
+    }
+    if (!KeepsMatchUnderWay(state, data)) {
+        EndMatchUnderWay();
     }
     const MainMenuState old = m_CurState;
     if (old != MAIN_MENU_STATE_NONE) {

@@ -112,6 +112,9 @@ public:
     static void ShowPvpResultUI(void* data);
     static void HidePvpResultUI();
     static void GotoHall();
+    // The hall as the step between a match page and the match's preparation page, which follows
+    // at once: the match the player is entering stays, where GotoHall ends it.
+    static void GotoHallForMatch();
     static void GotoLBS();
     static void ShowPvpModeUI();
     static void ShowFriendPvp(int32_t gameMode);
@@ -164,6 +167,9 @@ public:
     void BeKickOffByServer(int32_t code, const std::string& text);
     void OnConfirmKickOff(int32_t button, int64_t code);
     void OnShareFailed(const ShareRet& share);
+
+    // The hall's payload that says another page follows at once (the hall skips its own openers).
+    static constexpr int32_t kHallNextPageFollows = 1;
 
     // The page queue (class-wide), front first.
     static std::vector<MenuDirectShowState> m_QueuetShowStateVec;

@@ -277,7 +277,7 @@ void PVPRankUIComp::OnStartChallengeSuccess() {
         ProfileManager::self->GetPlayerData().SetGameVersion(record.mode);
         record.matchKind = FriendChallengeFlow::kKindFriendChallenge;
     }
-    MainMenuGUIComp::GotoHall();
+    MainMenuGUIComp::GotoHallForMatch();
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kEventFriendChallengeStarted);
 }
 

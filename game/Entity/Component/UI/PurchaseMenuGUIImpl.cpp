@@ -367,7 +367,12 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
 
 void PurchaseMenuGUIImpl::BackToPvp(int32_t kind) {
     if (ProfileManager::self != nullptr) {
-        ProfileManager::self->GetGameData().match.matchKind = 0;
+        ChanllengeData& match = ProfileManager::self->GetGameData().match;
+        match.matchKind = 0;
+        // The arena is chosen again on the arena's page; the old choice must not ride along.
+        if (kind == kMatchWorld) {
+            match.rewardId = 0;
+        }
     }
     if (kind == kMatchWorld) {
         MainMenuGUIComp::GotoWorldPVP();

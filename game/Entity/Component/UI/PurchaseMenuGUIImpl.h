@@ -58,6 +58,11 @@ public:
     // lands exactly on "pan_Anibreak", which bursts, and the arrival sound plays once.
     void UpdateHeartAct(float dt);
     bool IsHeartFlying() const { return mHeartFlying; }
+    // The server has taken the start: the heart flies or bursts, and the run (or the match start
+    // page) follows; nothing may take the page away meanwhile.
+    bool IsStartUnderWay() const {
+        return mHeartFlying || (mPanAniBreak != nullptr && mPanAniBreak->GetVisible());
+    }
     // Where the heart flies to, in screen pixels.
     const NPVector2& GetHeartEnd() const { return mHeartTo; }
     // The heart's place after t seconds of a flight from start to end (t of 1 or more: the end).

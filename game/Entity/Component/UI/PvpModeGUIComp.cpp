@@ -97,7 +97,10 @@ void PvpModeGUIComp::OnEvent(Zudad::Event* event) {
             }
             break;
         case EVENT_REPLY_REQUEST_WORLD_PVP_GET_REWARD:
-            OnGetWorldReward(SelectionReplies::ResultOf(*event));
+            // Only the reward of the result this page shows moves the queue on.
+            if (mWorldShowing) {
+                OnGetWorldReward(SelectionReplies::ResultOf(*event));
+            }
             break;
         default:
             break;

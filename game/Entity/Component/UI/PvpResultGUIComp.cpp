@@ -9,6 +9,7 @@
 #include "PvpResultGUIImpl.h"
 #include "RunEventPost.h"
 #include "SelectionReplies.h"
+#include "WorldPVPItem.h"
 
 namespace HalvornGame {
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int32_t kEventResultChallengeAgain = 427;
 // The int of 10/426: the run ends and the new challenge starts.
 constexpr int32_t kFollowUpNewChallenge = 5;
+constexpr uint32_t kResultWorldMatch = 2;
 
 } // namespace
 
@@ -37,6 +39,7 @@ Zudad::Component* PvpResultGUIComp::Clone() const {
 
 void PvpResultGUIComp::OnReqShow(Zudad::Event* event) {
     GameGUIComponent::OnReqShow(event);
+    mRewardAsked = false;
     if (event != nullptr && event->mData != nullptr) {
         mInRun = false;
         mShown = *static_cast<const ChanllengeData*>(event->mData);
@@ -52,9 +55,30 @@ void PvpResultGUIComp::OnReqShow(Zudad::Event* event) {
 
 void PvpResultGUIComp::OnEvent(Zudad::Event* event) {
     GameGUIComponent::OnEvent(event);
-    if (event != nullptr && event->mId == EVENT_REPLY_START_ORI_CHALLENGE && mStartPending) {
-        OnStartReply(SelectionReplies::ResultOf(*event));
+    if (event == nullptr) {
+        return;
     }
+    if (event->mId == EVENT_REPLY_START_ORI_CHALLENGE && mStartPending) {
+        OnStartReply(SelectionReplies::ResultOf(*event));
+    } else if (event->mCategory == EVENT_CATEGORY_ENTITY && event->mId == EVENT_MATCH_RESULT_QUIT) {
+        TakeRunWorldReward();
+    }
+}
+
+void PvpResultGUIComp::TakeRunWorldReward() {
+    // In the menus the owners of the listing pages take the rewards of the results they queued. The
+    // run's own world match is settled by the time its result shows: confirming it takes its
+    // reward, so that the prize reaches the purse now and the arena's history does not offer the
+    // same result a second time.
+    if (!mInRun || mRewardAsked || mShown.matchKind != kResultWorldMatch || mPage == nullptr ||
+        !mPage->GetVisible() || NetworkOpManager::self == nullptr) {
+        return;
+    }
+    mRewardAsked = true;
+    WorldPVPItem match;
+    match.matchId = mShown.challengeId;
+    match.rival.accountId = mShown.Rival().accountId;
+    NetworkOpManager::self->RequestWorldPVPGetReward(match);
 }
 
 void PvpResultGUIComp::Challenge() {

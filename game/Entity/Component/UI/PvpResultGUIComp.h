@@ -32,10 +32,14 @@ public:
 
 private:
     void OnStartReply(int32_t result);
+    // The confirmed result of the run's own world match: its reward is taken at once.
+    void TakeRunWorldReward();
 
     bool mInRun = false;
     ChanllengeData mShown;
     bool mStartPending = false;
+    // The reward of the shown run's world match was asked for (once a show).
+    bool mRewardAsked = false;
 };
 
 } // namespace HalvornGame

@@ -59,6 +59,12 @@ void WorldBattleEntranComp::OnEvent(Zudad::Event* event) {
             GetPVPReward();
             break;
         case kEventRewardReply:
+            // A reward the arena did not ask for (the run's own match, confirmed in the run) opens
+            // nothing here.
+            if (!mRewardAsked) {
+                break;
+            }
+            mRewardAsked = false;
             PopupGUI::HideNetworkLoad();
             if (ResultOf(*event) != 0) {
                 ShowServerLogicError();
@@ -91,6 +97,7 @@ void WorldBattleEntranComp::GetPVPReward() {
         const WorldPVPItem first = due->front();
         if (NetworkOpManager::self != nullptr) {
             NetworkOpManager::self->RequestWorldPVPGetReward(first);
+            mRewardAsked = true;
         }
         PopupGUI::ShowNetworkWaiting(false);
     } else if (WorldBattleEntranGUIImpl* page = Page()) {

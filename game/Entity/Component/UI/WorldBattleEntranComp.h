@@ -35,6 +35,8 @@ private:
     void OnGetHistoryListRetry(int32_t button, int64_t data);
 
     OwnerAnswerSlot<WorldBattleEntranComp> m_Answers{this};
+    // The arena asked for a waiting result's reward and waits for the answer.
+    bool mRewardAsked = false;
 };
 
 } // namespace HalvornGame

@@ -21,6 +21,7 @@
 #include "PvpPlayerSides.h"
 #include "RunEventPost.h"
 #include "UserImageMgr.h"
+#include "r3aLog.h"
 
 NPGUIWindow* WorldBattleEntranGUIDesign::Create() {
     return new HalvornGame::WorldBattleEntranGUIImpl();
@@ -135,7 +136,7 @@ void WorldBattleEntranGUIImpl::EnterArena() {
     if (ProfileManager::self != nullptr) {
         ProfileManager::self->GetGameData().match.matchKind = kArenaWorldMatch;
     }
-    MainMenuGUIComp::GotoHall();
+    MainMenuGUIComp::GotoHallForMatch();
     PostToEntityManager(EVENT_CATEGORY_ENTITY, kArenaEntered);
 }
 
@@ -207,6 +208,7 @@ void WorldBattleEntranGUIImpl::ShowWaitingList() {
     PvpAnimate(mLabWaiting, false);
     PVPModel* model = ArenaModel();
     const size_t count = model != nullptr ? model->GetWorldHistory().size() : 0;
+    r3aLog("WorldBattleEntranGUIImpl: the history shows %zu matches", count);
     if (count == 0) {
         PvpAnimate(mLabWaiting, true);
     } else if (mChallengeList != nullptr) {

@@ -515,6 +515,9 @@ TEST_F(FriendMatchOwnersTest, TheModePageWalksFriendResultsFirstThenWorldResults
     EXPECT_EQ(Reply(owner, 304, 0), (Seen{"hide page 26", "UpdateNewFlags"}));
     EXPECT_EQ(Deliver(owner, 425, &closed), Seen{});
     EXPECT_EQ(Requests(), Seen{}) << "nothing is showing any more";
+    // A reward the page did not ask for (the run's own match) moves nothing.
+    AddWorldResult("stranger8");
+    EXPECT_EQ(Reply(owner, 304, 0), Seen{});
 }
 
 TEST_F(FriendMatchOwnersTest, ListsArrivingWhileAResultShowsWaitTheirTurn) {
@@ -611,6 +614,45 @@ TEST_F(FriendMatchOwnersTest, ClosingTheResultPageNamesTheKindOfMatch) {
         page->ReqClose();
         EXPECT_EQ(Log(), Seen{kind == 1 ? "event 425 6" : "event 425 7"});
     }
+}
+
+// The run's own world match is settled when its result shows: confirming it takes its reward once,
+// so that the prize does not wait for the arena's history to show the same result again. Friend
+// results and results the menus show are the listing owners' to settle.
+TEST_F(FriendMatchOwnersTest, ConfirmingTheRunsWorldResultTakesItsReward) {
+    auto* owner = Adopt(new PvpResultGUIComp());
+    auto* page = dynamic_cast<ResultProbePage*>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    const struct {
+        const char* what;
+        uint32_t kind;
+        bool inRun;
+        Seen requests;
+    } cases[] = {
+        {"the run's world match", 2, true, {std::string("541 ") + kOther}},
+        {"the run's friend challenge", 1, true, {}},
+        {"a world result the menus show", 2, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record().Reset();
+        Record().matchKind = c.kind;
+        Record().challengeId = 4242;
+        Record().sideA.accountId = kMe;
+        Record().sideB.accountId = kOther;
+        ChanllengeData shown = Record();
+        if (c.inRun) {
+            Deliver(owner, 40);
+        } else {
+            Deliver(owner, 40, &shown);
+        }
+        Requests();
+        page->ReqClose();
+        EXPECT_EQ(Requests(), c.requests);
+        page->ReqClose();
+        EXPECT_EQ(Requests(), Seen{}) << "once a show";
+    }
+    Record().Reset();
 }
 
 } // namespace

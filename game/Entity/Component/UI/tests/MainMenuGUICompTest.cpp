@@ -206,6 +206,101 @@ TEST_F(MainMenuGUICompTest, TheWayBackClosesThePushedPagesAndShowsTheHall) {
     EXPECT_TRUE(TakeCalls().empty());
 }
 
+// The match the player is on the way into (its kind, its arena, its challenge) lives on the match
+// pages, the preparation page and the hall that passes the player on to the preparation page; every
+// other way out ends it, so that a plain run started afterwards is no match.
+TEST_F(MainMenuGUICompTest, LeavingTheWayIntoAMatchEndsTheMatch) {
+    using HalvornGame::MAIN_MENU_STATE_HALL;
+    using HalvornGame::MAIN_MENU_STATE_LBS_RANK;
+    using HalvornGame::MAIN_MENU_STATE_PURCHASE;
+    using HalvornGame::MAIN_MENU_STATE_PVP_MODE;
+    using HalvornGame::MAIN_MENU_STATE_PVP_RANK;
+    using HalvornGame::MAIN_MENU_STATE_WORLD_BATTLE;
+    int32_t follows = MainMenuGUIComp::kHallNextPageFollows;
+    int32_t plain = 0;
+    const struct {
+        const char* what;
+        std::vector<MainMenuState> before;
+        uint32_t kind;
+        MainMenuState to;
+        int32_t* data;
+        bool kept;
+    } cases[] = {
+        {"the arena's home", {MAIN_MENU_STATE_WORLD_BATTLE}, 2, MAIN_MENU_STATE_HALL, nullptr, false},
+        {"the hall with a plain payload",
+         {MAIN_MENU_STATE_WORLD_BATTLE},
+         2,
+         MAIN_MENU_STATE_HALL,
+         &plain,
+         false},
+        {"the arena entered", {MAIN_MENU_STATE_WORLD_BATTLE}, 2, MAIN_MENU_STATE_HALL, &follows, true},
+        {"the friend page's home", {MAIN_MENU_STATE_PVP_RANK}, 1, MAIN_MENU_STATE_HALL, nullptr, false},
+        {"a challenge started", {MAIN_MENU_STATE_PVP_RANK}, 1, MAIN_MENU_STATE_HALL, &follows, true},
+        {"the mode page's way to the arena",
+         {MAIN_MENU_STATE_PVP_MODE},
+         2,
+         MAIN_MENU_STATE_WORLD_BATTLE,
+         nullptr,
+         true},
+        {"the mode page's way to the friends",
+         {MAIN_MENU_STATE_PVP_MODE},
+         1,
+         MAIN_MENU_STATE_PVP_RANK,
+         nullptr,
+         true},
+        {"the mode page's home", {MAIN_MENU_STATE_PVP_MODE}, 2, MAIN_MENU_STATE_HALL, nullptr, false},
+        {"the preparation page over the hall",
+         {MAIN_MENU_STATE_HALL},
+         2,
+         MAIN_MENU_STATE_PURCHASE,
+         nullptr,
+         true},
+        {"the preparation page's home",
+         {MAIN_MENU_STATE_HALL, MAIN_MENU_STATE_PURCHASE},
+         2,
+         MAIN_MENU_STATE_HALL,
+         nullptr,
+         false},
+        {"another page in its place",
+         {MAIN_MENU_STATE_WORLD_BATTLE},
+         2,
+         MAIN_MENU_STATE_LBS_RANK,
+         nullptr,
+         false},
+    };
+    MainMenuGUIComp* menu = Build();
+    ASSERT_NE(menu, nullptr);
+    HalvornGame::ChanllengeData& match = HalvornGame::ProfileManager::self->GetGameData().match;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Switch(HalvornGame::MAIN_MENU_STATE_NONE);
+        for (MainMenuState state : c.before) {
+            Switch(state);
+        }
+        match.matchKind = c.kind;
+        match.rewardId = 3;
+        match.challengeId = 12;
+        match.sideB.accountId = "rival";
+        Switch(c.to, c.data);
+        EXPECT_EQ(menu->GetCurState(), c.to);
+        EXPECT_EQ(match.matchKind, c.kept ? c.kind : 0u);
+        EXPECT_EQ(match.rewardId, c.kept ? 3u : 0u);
+        EXPECT_EQ(match.challengeId, c.kept ? 12u : 0u);
+        EXPECT_EQ(match.sideB.accountId, c.kept ? "rival" : "");
+    }
+
+    // Home and Escape take the same way back.
+    Switch(HalvornGame::MAIN_MENU_STATE_NONE);
+    Switch(MAIN_MENU_STATE_PVP_MODE);
+    Switch(MAIN_MENU_STATE_WORLD_BATTLE);
+    match.matchKind = 2;
+    match.rewardId = 3;
+    EXPECT_TRUE(MainMenuGUIComp::BackToHall());
+    EXPECT_EQ(menu->GetCurState(), MAIN_MENU_STATE_HALL);
+    EXPECT_EQ(match.matchKind, 0u);
+    EXPECT_EQ(match.rewardId, 0u);
+}
+
 // ---- The pages of each menu ----
 
 TEST_F(MainMenuGUICompTest, TheLoginKindAndTheTutorialChooseThePages) {

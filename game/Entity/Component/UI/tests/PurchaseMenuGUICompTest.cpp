@@ -172,6 +172,7 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
     for (const auto& c : cases) {
         auto& match = HalvornGame::ProfileManager::self->GetGameData().match;
         match.matchKind = c.matchKind;
+        match.rewardId = 4;
         Send(owner, 10, 41);
         Frames(1.0f);
         ShowPage();
@@ -184,8 +185,10 @@ TEST_F(PurchaseMenuGUICompTest, StartAsksForTheRunAndBothWaysBackTurnThePageAway
         EXPECT_EQ(MenuPosts(), c.posts)
             << (c.button != nullptr ? c.button : "372") << " kind " << c.matchKind;
         EXPECT_EQ(match.matchKind, c.matchKind == 1 || c.matchKind == 2 ? 0u : c.matchKind);
+        // Back to the world arena the chosen arena goes too: it is chosen again there.
+        EXPECT_EQ(match.rewardId, c.matchKind == 2 ? 0u : 4u);
     }
-    HalvornGame::ProfileManager::self->GetGameData().match.matchKind = 0;
+    HalvornGame::ProfileManager::self->GetGameData().match.Reset();
 }
 
 TEST_F(PurchaseMenuGUICompTest, ThePointPacksOpenOverThePageAndItsCloseButtonShutsThem) {

@@ -91,9 +91,11 @@ TEST_F(WorldBattleEntranCompTest, TheRewardReplyShowsTheNextSettlementOrTheError
         {-2, {}, {Text("TEXT_Server_Logic_Error")}},
     };
     for (const auto& c : cases) {
+        Due() = {Result(3, "foe")};
+        Send(owner, 10, 425);
+        ASSERT_TRUE(PopupGUI::IsNetworkWaitingShown());
         Seen().clear();
         const size_t boxes = Boxes().size();
-        PopupGUI::ShowNetworkWaiting(false);
         Reply(owner, 304, c.result);
         EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown()) << c.result;
         EXPECT_EQ(Seen(), c.seen) << c.result;
@@ -101,6 +103,23 @@ TEST_F(WorldBattleEntranCompTest, TheRewardReplyShowsTheNextSettlementOrTheError
         while (Press(0)) {
         }
     }
+}
+
+// The reward of the run's own match, confirmed in the run, is answered after the arena has opened:
+// the arena did not ask for it and opens nothing (no history panel, no error box).
+TEST_F(WorldBattleEntranCompTest, ARewardTheArenaDidNotAskForOpensNothing) {
+    for (int32_t result : {0, -2}) {
+        const size_t boxes = Boxes().size();
+        Reply(owner, 304, result);
+        EXPECT_EQ(Seen(), std::vector<std::string>{}) << result;
+        EXPECT_EQ(Boxes(boxes), std::vector<std::string>{}) << result;
+    }
+    // Each reply the arena asked for is answered once.
+    Due() = {Result(3, "foe")};
+    Send(owner, 10, 425);
+    Reply(owner, 304, 0);
+    Reply(owner, 304, 0);
+    EXPECT_EQ(Seen(), std::vector<std::string>{"ShowNextSettleResult"});
 }
 
 TEST_F(WorldBattleEntranCompTest, OnlyTheHistoryThePageAskedForIsAnswered) {
