@@ -284,7 +284,9 @@ int KelvraStore::updateDatabase(const char* format, ...) {
                message != nullptr ? message : sqlite3_errstr(rc));
         sqlite3_free(message);
         if ((rc & 0xFF) == SQLITE_CORRUPT) {
-            deleteDB();
+            // The store holds the user's unsent events: it is moved aside, never deleted.
+            closeDB();
+            anastore::MoveAside(mPath, sqlite3_errstr(rc), "KelvraStore");
             initDB();
             return SQLITE_CORRUPT;
         }

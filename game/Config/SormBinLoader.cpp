@@ -7,6 +7,7 @@
 #include "DataEncryptor.h"
 #include "ServiceTrace.h"
 #include "SormTableFormat.h"
+#include "r3aFile.h"
 #include "r3aLog.h"
 
 namespace HalvornGame {
@@ -41,7 +42,18 @@ int32_t SormBinLoader::LoadFile(const std::string& name, bool /*flag*/, size_t r
         return mRecordCount;
     }
     releaseBuf();
-    const int32_t result = loadFileDirectly(mResPath + name, recordSize);
+    const std::string path = mResPath + name;
+    // A downloaded table that is damaged gives way to the shipped one, judged by the shipped
+    // integrity lists (asking the player to reinstall would not clear the update folder), for the
+    // rest of the run. Like every shipped replacement it is never held as current.
+    if (r3a::IsUpdateCopyRefused(path.c_str())) {
+        return LoadShippedFile(name, recordSize);
+    }
+    const bool updated = r3a::HasUpdateCopy(path.c_str());
+    const int32_t result = loadFileDirectly(path, recordSize, !updated);
+    if (result < 0 && updated && r3a::RefuseUpdateCopy(path, "not a table its integrity list vouches for")) {
+        return LoadShippedFile(name, recordSize);
+    }
     // A failed name does not stay current, so that asking for it again tries again.
     mCurrentFile = result >= 0 ? name : std::string();
     return result;
@@ -68,7 +80,7 @@ int32_t SormBinLoader::LoadShippedFile(const std::string& name, size_t recordSiz
     return loadBytes(path, std::move(shipped), recordSize, shippedLists);
 }
 
-int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSize) {
+int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSize, bool tellPlayer) {
     std::vector<uint8_t> bytes;
     if (ReadConfigFile(path, bytes) != ConfigFileResult::Read) {
         return -1;
@@ -81,18 +93,21 @@ int32_t SormBinLoader::loadFileDirectly(const std::string& path, size_t recordSi
         r3aLog("SormBinLoader: no integrity checker; %s not used", path.c_str());
         return -1;
     }
-    return loadBytes(path, std::move(bytes), recordSize, *checker);
+    return loadBytes(path, std::move(bytes), recordSize, *checker, tellPlayer);
 }
 
 int32_t SormBinLoader::loadBytes(const std::string& path, std::vector<uint8_t> bytes, size_t recordSize,
-                                 DataEncryptor& checker) {
+                                 DataEncryptor& checker, bool tellPlayer) {
     const size_t size = bytes.size();
     // Header and trailing byte at least, before anything is read from it.
     if (size < SormTable::kHeaderSize + 1) {
         r3aLog("SormBinLoader: %s is %zu bytes, shorter than a table header", path.c_str(), size);
         return -1;
     }
-    if (!checker.Decrypt(path, bytes.data(), size)) {
+    if (tellPlayer ? !checker.Decrypt(path, bytes.data(), size) : !checker.CompareMD5(path, bytes.data(), size)) {
+        if (!tellPlayer) {
+            r3aLog("SormBinLoader: table %s rejected by its integrity list", path.c_str());
+        }
         return -1;
     }
     const size_t length = size - 1; // the trailing marker byte is not table data

@@ -65,10 +65,12 @@ private:
         uint8_t reserved5[36];
     };
 
-    int32_t loadFileDirectly(const std::string& path, size_t recordSize);
+    // tellPlayer: a table its integrity list refuses shows the player the damaged-data message
+    // (not for a downloaded copy, which the shipped one replaces).
+    int32_t loadFileDirectly(const std::string& path, size_t recordSize, bool tellPlayer);
     // Takes bytes read from path as the table when checker accepts them and their layout fits.
     int32_t loadBytes(const std::string& path, std::vector<uint8_t> bytes, size_t recordSize,
-                      DataEncryptor& checker);
+                      DataEncryptor& checker, bool tellPlayer = true);
     // Reads the header and the data offset, leaving the reader at the first record.
     static bool loadHeader(vorl2_sorm::SormReadBuf& reader, Header& header, int32_t& dataOffset);
     void releaseBuf();

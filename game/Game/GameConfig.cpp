@@ -160,17 +160,16 @@ void GameConfig::ReadHostLists(TiXmlElement* server) {
 }
 
 bool GameConfig::LoadConfig(const std::string& path, const std::string& file) {
-    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path + file, R3A_UPDATE_FOLDER);
+    // An updated copy that does not read, or reads but holds no configuration, would otherwise
+    // hold every later start to the built-in values: the shipped copy serves until another update
+    // replaces it.
+    const std::string name = path + file;
+    std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(name, R3A_UPDATE_FOLDER);
     TiXmlElement* data = doc ? doc->FirstChildElement("Data") : nullptr;
-    if (data == nullptr) {
-        // An updated copy that does not read would otherwise hold every later start to the
-        // built-in values: the shipped copy serves until another update replaces it.
-        doc = NPXmlHelper::LoadDocument(path + file, nullptr);
+    if (data == nullptr && r3a::HasUpdateCopy(name.c_str()) &&
+        r3a::RefuseUpdateCopy(name, "it holds no configuration")) {
+        doc = NPXmlHelper::LoadDocument(name, R3A_UPDATE_FOLDER);
         data = doc ? doc->FirstChildElement("Data") : nullptr;
-        if (data != nullptr) {
-            r3aLog("GameConfig: the updated %s%s is not a configuration; the shipped copy is used",
-                   path.c_str(), file.c_str());
-        }
     }
     if (data == nullptr) {
         r3aLog("GameConfig: %s%s is missing or not a configuration; built-in values kept", path.c_str(),

@@ -157,7 +157,7 @@ void ResourceUpdateManager::StartDownload() {
     if (!ResourceUpdateServiceCTS::GetInstance()->StartUpdateResource()) {
         // Nothing would ever report on a download that did not start.
         r3aLog("ResourceUpdateManager: the download did not start");
-        ResourceUpdateFailure(client_update_protocpl_old::kDownloadFailed);
+        ResourceUpdateFailure(ResourceUpdateServiceCTS::GetInstance()->GetStartError());
     }
 }
 

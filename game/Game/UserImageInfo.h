@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NPImageBytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +34,7 @@ struct UserImageInfo {
     // first bytes of its file without decoding anything; false when the bytes give no size.
     static bool PictureSize(const uint8_t* head, size_t length, uint32_t& width, uint32_t& height);
     // How many bytes of a file PictureSize may need: a JPEG's size follows its leading segments.
-    static constexpr size_t kMaxHeadBytes = 256u * 1024u;
+    static constexpr size_t kMaxHeadBytes = npimage::kMaxHeadBytes;
 };
 
 } // namespace HalvornGame

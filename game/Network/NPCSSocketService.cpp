@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "CSPacketSink.h"
 #include "ConfigCenter.h"
@@ -384,8 +385,10 @@ void NPCSSocketService::HandlePacket(const uint8_t* frame, uint32_t frameLength)
     uint8_t* body = GetBodyBuffer();
     const int32_t rc = UnPackMsg(cmdId, sequence, frame, length, body, bodySize);
     if (rc != 0) {
-        r3aLog("NPCSSocketService: dropped a frame of %u bytes (command %u, sequence %u): unpacking gave %d",
-               frameLength, cmdId, sequence, rc);
+        NoteDroppedFrame("frames of command " + std::to_string(cmdId) + " that do not unpack (" +
+                             std::to_string(rc) + ")",
+                         "a frame of " + std::to_string(frameLength) + " bytes (command " + std::to_string(cmdId) +
+                             ", sequence " + std::to_string(sequence) + "): unpacking gave " + std::to_string(rc));
         return;
     }
     Deliver(cmdId, sequence, body, static_cast<uint32_t>(bodySize));

@@ -1,6 +1,7 @@
 #include "NPPylonSocketService.h"
 
 #include <algorithm>
+#include <string>
 
 #include "NPPylonSocketServiceCallBack.h"
 #include "NPSocketManager.h"
@@ -59,6 +60,11 @@ void NPPylonSocketService::PostNotification(uint32_t cmdId, uint8_t* body, uint3
     for (size_t i = 0;; ++i) {
         auto it = mNotifications.find(cmdId);
         if (it == mNotifications.end() || i >= it->second.size()) {
+            if (i == 0) {
+                NoteDroppedFrame("notifications of command " + std::to_string(cmdId) + ", which nothing handles",
+                                 "a notification of command " + std::to_string(cmdId) + " (" +
+                                     std::to_string(bodySize) + " bytes), which nothing handles");
+            }
             return;
         }
         it->second[i]->Invoke(cmdId, body, bodySize);

@@ -1,5 +1,7 @@
 #include "NPSocketService.h"
 
+#include <string>
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,6 +34,7 @@ NPSocketService::NPSocketService()
 }
 
 NPSocketService::~NPSocketService() {
+    mDropped.Flush("NPSocketService");
     NPSocketManager::RemoveSocketService(this);
     if (mSocket != nullptr) {
         mSocket->CloseSocket();
@@ -301,6 +304,7 @@ void NPSocketService::SetHostInfoVec(const std::vector<NPHostInfo>& hosts) {
 }
 
 void NPSocketService::Close(bool dropAll) {
+    mDropped.Flush("NPSocketService");
     if (dropAll) {
         for (auto& entry : mRequests) {
             entry.second.state = RequestCallBack::kFinished;
@@ -352,16 +356,19 @@ void NPSocketService::HandleRequestResponse(uint32_t sequence, uint32_t cmdId, u
     auto it = mRequests.find(sequence);
     if (it == mRequests.end() ||
         (it->second.state != RequestCallBack::kQueued && it->second.state != RequestCallBack::kSent)) {
-        r3aLog("NPSocketService: dropped a reply of command %u to request %u, which is not open", cmdId,
-               sequence);
+        NoteDroppedFrame("replies of command " + std::to_string(cmdId) + " to requests that are not open",
+                         "a reply of command " + std::to_string(cmdId) + " to request " + std::to_string(sequence) +
+                             ", which is not open");
         return;
     }
     RequestCallBack& record = it->second;
     if (record.replyCmdId != cmdId) {
         // A frame of another command under a request's sequence (a kick under the heartbeat's) is
         // not its reply; the request keeps waiting and runs out of time if no reply comes.
-        r3aLog("NPSocketService: dropped a frame of command %u under request %u, which awaits command %u",
-               cmdId, sequence, record.replyCmdId);
+        NoteDroppedFrame("frames of command " + std::to_string(cmdId) + " under requests awaiting command " +
+                             std::to_string(record.replyCmdId),
+                         "a frame of command " + std::to_string(cmdId) + " under request " + std::to_string(sequence) +
+                             ", which awaits command " + std::to_string(record.replyCmdId));
         return;
     }
     record.state = RequestCallBack::kFinished;
@@ -370,6 +377,12 @@ void NPSocketService::HandleRequestResponse(uint32_t sequence, uint32_t cmdId, u
     }
     if (mResponseSlot != nullptr) {
         mResponseSlot->Invoke(body, length, sequence);
+    }
+}
+
+void NPSocketService::NoteDroppedFrame(const std::string& kind, const std::string& detail) {
+    if (mDropped.Count(kind)) {
+        r3aLog("NPSocketService: dropped %s (further ones on this connection are counted)", detail.c_str());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "NPBodyRef.h"
 #include "NPHostInfo.h"
+#include "DroppedFrameTally.h"
 #include "NPSocketCallBack.h"
 #include "NPSocketServiceBase.h"
 #include "RequestCallBack.h"
@@ -144,6 +145,9 @@ protected:
     void SendData(const uint8_t* bytes, uint32_t length);
     // Cuts the received bytes into frames and hands each to HandlePacket.
     void ProcessPackets(const uint8_t* bytes, uint32_t length);
+    // Notes a frame dropped as kind; the first of its kind on the connection is logged with
+    // detail, the rest are counted and summed up when the connection closes.
+    void NoteDroppedFrame(const std::string& kind, const std::string& detail);
 
     uint32_t mRequestId = 0;
     float mTimeout = kRequestTimeout;
@@ -160,6 +164,7 @@ protected:
     bool mInErrorHandling = false;
     int32_t mConnectState = kNoSocket;
     bool mProcessing = false;
+    DroppedFrameTally mDropped;
 
 private:
     // The id of a new request: the counter's next value that is neither 0 nor filed.

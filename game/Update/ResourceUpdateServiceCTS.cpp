@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <limits>
 
@@ -28,6 +30,7 @@ const char* const ResourceUpdateServiceCTS::s_IgnoreVersionFileName = "ignoreVer
 const char* const ResourceUpdateServiceCTS::s_DownloadPkgName = "update.pkg";
 const char* const ResourceUpdateServiceCTS::s_ResourceMetaFileName = "2DSResource.meta";
 const char* const ResourceUpdateServiceCTS::s_FileListName = "Upgrade.list";
+const char* const ResourceUpdateServiceCTS::s_RefusedFileName = "refusedPackages";
 
 namespace {
 
@@ -69,13 +72,26 @@ uint64_t VersionOf(const std::string& text) {
     return client_cus_version_aton(text.c_str(), version) == 0 ? version : 0;
 }
 
+// HALVORN_UPDATE_FREE_MIB, a whole number of MiB, lowers the figure the file system gives: tests
+// cannot fill a disk.
 uint64_t FreeBytesAt(const std::string& path) {
     struct statvfs fs {};
-    if (statvfs(path.c_str(), &fs) != 0) {
-        return UINT64_MAX;
+    uint64_t free = statvfs(path.c_str(), &fs) != 0
+                        ? UINT64_MAX
+                        : static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+    const char* setting = std::getenv("HALVORN_UPDATE_FREE_MIB");
+    if (setting != nullptr && *setting != '\0') {
+        char* end = nullptr;
+        const unsigned long long mib = std::strtoull(setting, &end, 10);
+        if (*end == '\0' && setting[0] != '-' && mib < (UINT64_MAX >> 20)) {
+            free = std::min<uint64_t>(free, mib << 20);
+        }
     }
-    return static_cast<uint64_t>(fs.f_bavail) * static_cast<uint64_t>(fs.f_frsize);
+    return free;
 }
+
+// Room for the refusal list's lines: a digest, a space and a short reason each.
+constexpr int64_t kMaxRefusedFileBytes = 64 * 1024;
 
 std::string VersionText(uint64_t version) {
     char text[kCusVersionTextSize] = {};
@@ -357,12 +373,34 @@ void ResourceUpdateServiceCTS::GetUpdateStrategy(uint64_t current, UpdateStrateg
 }
 
 bool ResourceUpdateServiceCTS::StartUpdateResource() {
+    mStartError = kDownloadFailed;
     if (mStrategy.appForced || mStrategy.downloadList.empty() || mClient != nullptr) {
         return false;
     }
     const tagUpdatePackage& package = mResourcePackages[mStrategy.downloadList.front()];
     mNewVersion = VersionText(package.version);
     GetLiberaryDir();
+    const std::string refused = mRefusedThisRun.count(package.md5) != 0 ? std::string() : RefusedBefore(package.md5);
+    if (!refused.empty()) {
+        r3aLog("ResourceUpdateServiceCTS: the package %s (digest %s) was refused before (%s); it is not fetched "
+               "again and the game goes on with the content it has",
+               mNewVersion.c_str(), package.md5, refused.c_str());
+        mStartError = kNoRoomToUnpack;
+        return false;
+    }
+    // The package is fetched whole before it is checked: a file system it would fill would fail
+    // the game's own saves and logs on the way.
+    constexpr uint64_t kMiB = 1024 * 1024;
+    const uint64_t free = mFreeSpace(GetLiberaryDir());
+    if (free < package.size || free - package.size < kUnpackReserveBytes) {
+        r3aLog("ResourceUpdateServiceCTS: the package %s is not fetched: it has %llu MiB and %llu MiB are free, "
+               "which would leave less than %llu MiB; the game goes on with the content it has",
+               mNewVersion.c_str(), static_cast<unsigned long long>(package.size / kMiB),
+               static_cast<unsigned long long>(free / kMiB),
+               static_cast<unsigned long long>(kUnpackReserveBytes / kMiB));
+        mStartError = kNoRoomToUnpack;
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(mCompletion->mutex);
         mCompletion->done = false;
@@ -415,7 +453,7 @@ void ResourceUpdateServiceCTS::ProcessCompletions() {
         HandleResourceUpdateSuccess();
     } else if (!StartUpdateResource() && mListener != nullptr) {
         // Nothing would ever report on an update that stopped here.
-        mListener->ResourceUpdateFailure(kDownloadFailed);
+        mListener->ResourceUpdateFailure(mStartError);
     }
 }
 
@@ -436,10 +474,13 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
         error = kDownloadFailed;
     } else if (md5 != package.md5) {
         r3aLog("ResourceUpdateServiceCTS: the package %s does not match its digest", mNewVersion.c_str());
+        RememberRefusal(package.md5, "it did not match its digest");
         error = kMD5Mismatch;
-    } else if (!RoomToUnpack(packagePath, declared)) {
+    } else if (std::string why; !RoomToUnpack(packagePath, declared, why)) {
+        RememberRefusal(package.md5, why);
         error = kNoRoomToUnpack;
     } else if (!RUZipUtility::UnZip(packagePath, WithoutTrailingSlash(GetCacheDir()))) {
+        RememberRefusal(package.md5, "it did not unpack");
         error = kUnzipFailed;
     } else if (!GenerateFileListFile()) {
         error = kFileListFailed;
@@ -460,7 +501,9 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
     return -1;
 }
 
-bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint64_t& declared) const {
+bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint64_t& declared,
+                                            std::string& why) const {
+    why.clear();
     if (!RUZipUtility::DeclaredSize(packagePath, declared)) {
         // Not an archive that can be read: the unpacking refuses it with its own reason.
         declared = 0;
@@ -473,6 +516,7 @@ bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint
             "its limit of %llu MiB; the game goes on with the content it has",
             mNewVersion.c_str(), static_cast<unsigned long long>((mOfferUnpackedBytes + declared) / kMiB),
             static_cast<unsigned long long>(mOfferUnpackLimit / kMiB));
+        why = "the offer would unpack over its limit";
         return false;
     }
     // What earlier offers left counts too: an offer that comes back at every start must not grow
@@ -485,6 +529,7 @@ bool ResourceUpdateServiceCTS::RoomToUnpack(const std::string& packagePath, uint
                "it has",
                mNewVersion.c_str(), static_cast<unsigned long long>(declared / kMiB),
                static_cast<unsigned long long>(held / kMiB), static_cast<unsigned long long>(mFolderLimit / kMiB));
+        why = "the update folder would grow over its limit";
         return false;
     }
     const uint64_t free = mFreeSpace(GetCacheDir());
@@ -591,6 +636,70 @@ std::string ResourceUpdateServiceCTS::GetVersionFileDir() const {
 
 std::string ResourceUpdateServiceCTS::GetIgnoreVersionFileDir() const {
     return RUFileUtility::GetRootDir() + "/Library/" + s_IgnoreVersionFileName;
+}
+
+std::string ResourceUpdateServiceCTS::GetRefusedFileDir() const {
+    return RUFileUtility::GetRootDir() + "/Library/" + s_RefusedFileName;
+}
+
+namespace {
+
+// The lines of the refusal list, oldest first; none when it is missing, too large or unreadable.
+std::deque<std::string> RefusalLines(const std::string& path) {
+    std::deque<std::string> lines;
+    std::string text;
+    if (!r3a::ReadWholeFile(path, nullptr, text, kMaxRefusedFileBytes)) {
+        return lines;
+    }
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        if (end > from) {
+            lines.push_back(text.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string ResourceUpdateServiceCTS::RefusedBefore(const std::string& md5) const {
+    if (md5.empty()) {
+        return std::string();
+    }
+    for (const std::string& line : RefusalLines(GetRefusedFileDir())) {
+        if (line.size() > md5.size() + 1 && line.compare(0, md5.size(), md5) == 0 && line[md5.size()] == ' ') {
+            return line.substr(md5.size() + 1);
+        }
+    }
+    return std::string();
+}
+
+void ResourceUpdateServiceCTS::RememberRefusal(const std::string& md5, const std::string& reason) {
+    // A digest is one word of the list's line; anything else cannot be looked up again.
+    if (md5.empty() || reason.empty() || md5.find_first_of(" \n") != std::string::npos ||
+        reason.find('\n') != std::string::npos) {
+        return;
+    }
+    mRefusedThisRun.insert(md5);
+    if (!RefusedBefore(md5).empty()) {
+        return;
+    }
+    GetLiberaryDir();
+    std::deque<std::string> lines = RefusalLines(GetRefusedFileDir());
+    lines.push_back(md5 + " " + reason);
+    while (lines.size() > kMaxRememberedRefusals) {
+        lines.pop_front();
+    }
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    if (!r3a::WriteWholeFile(GetRefusedFileDir(), text)) {
+        r3aLog("ResourceUpdateServiceCTS: the refusal of the package with digest %s could not be remembered",
+               md5.c_str());
+    }
 }
 
 std::string ResourceUpdateServiceCTS::GetCacheDir() const {

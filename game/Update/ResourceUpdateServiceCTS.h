@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     // Free space a package leaves behind it on the home's file system, for the saves and logs
     // the game goes on writing.
     static constexpr uint64_t kUnpackReserveBytes = 64ull * 1024 * 1024;
+    // Packages refused for what they are (a digest that does not match, an archive that does not
+    // unpack, an offer over its limits) remembered by their digests, newest last, so that an offer
+    // that comes back at every start is not fetched again at every start.
+    static const char* const s_RefusedFileName; // "refusedPackages"
+    static constexpr size_t kMaxRememberedRefusals = 32;
     // Bytes free to an unprivileged writer on the file system of a path; UINT64_MAX when unknown.
     using FreeSpaceProbe = uint64_t (*)(const std::string& path);
 
@@ -85,6 +91,10 @@ public:
     // hears ResourceUpdateSuccess once the last package is installed, or ResourceUpdateFailure at
     // the first package that fails (which stays at the front, to be tried again).
     bool StartUpdateResource();
+    // Why the last StartUpdateResource that answered false did not start: kNoRoomToUnpack when the
+    // package would not fit the free space or was refused before (trying again cannot help),
+    // otherwise kDownloadFailed.
+    ResourceUpdateError GetStartError() const { return mStartError; }
     // Runs what a finished download left filed; call once per frame on the main thread while an
     // update may run. Download outcomes reach the listener from here only (the offer's reach it
     // from the update link, in NPSocketManager::Update).
@@ -111,6 +121,14 @@ public:
     // home/Library/resourceVersion, home/Library/ignoreVersion.
     std::string GetVersionFileDir() const;
     std::string GetIgnoreVersionFileDir() const;
+    // home/Library/refusedPackages: one "DIGEST REASON" line a refused package.
+    std::string GetRefusedFileDir() const;
+    // The reason a package of digest md5 was refused before; empty when it was not.
+    std::string RefusedBefore(const std::string& md5) const;
+    // Remembers the refusal of a package of digest md5 (nothing for an empty digest), keeping the
+    // newest kMaxRememberedRefusals. A later start does not fetch it again; this run still does
+    // when the player asks to try again.
+    void RememberRefusal(const std::string& md5, const std::string& reason);
     // home/Library/Caches/Upgrade/ (the update folder), made when missing.
     std::string GetCacheDir() const;
     // home/Library/, made when missing.
@@ -155,8 +173,9 @@ private:
     void ReportRequestFailure(RequestUpdateInfoError error);
     void ReturnClient();
     // True when the fetched package may be unpacked: the offer stays within its limit and the file
-    // system keeps its reserve afterwards. Sets declared to the package's unpacked size.
-    bool RoomToUnpack(const std::string& packagePath, uint64_t& declared) const;
+    // system keeps its reserve afterwards. Sets declared to the package's unpacked size, and why
+    // to the reason of a refusal that another try would meet again (empty for free space).
+    bool RoomToUnpack(const std::string& packagePath, uint64_t& declared, std::string& why) const;
     // The package whose version the offer leads to: the application's, else the last to fetch;
     // null when nothing is offered.
     const tagUpdatePackage* OfferedPackage() const;
@@ -190,6 +209,9 @@ private:
     NPHTTPClient* mClient = nullptr;
     std::string mNewVersion;
     std::unique_ptr<Completion> mCompletion;
+    ResourceUpdateError mStartError = kDownloadFailed;
+    // Digests refused in this run, which a retry may fetch again.
+    std::set<std::string> mRefusedThisRun;
 };
 
 } // namespace client_update_protocpl_old

@@ -41,7 +41,8 @@ enum ResourceUpdateError : int32_t {
     kDownloadFailed = 1, // the transfer failed or the package file could not be written
     kUnzipFailed = 2,
     kFileListFailed = 3,
-    // The offer would unpack past its limit or fill the file system: trying again cannot help.
+    // The offer would unpack past its limit or fill the file system, or its package was refused
+    // before: trying again cannot help.
     kNoRoomToUnpack = 4,
 };
 

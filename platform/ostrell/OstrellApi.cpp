@@ -417,9 +417,17 @@ bool OstrellApiRegister::registerApp(const std::string& appID, const Text& descr
     if (description && !description->empty() && CharCount(*description) <= 1024) {
         entry["appDescriptionSDK"] = PlistValue::String(*description);
     }
-    registry[appID] = PlistValue::MakeDict(std::move(entry));
-    const std::optional<std::string> bytes =
-        OstrellApiUtil::dataFromPropertyList(PlistValue::MakeDict(registry));
+    PlistValue game = PlistValue::MakeDict(std::move(entry));
+    const size_t others = registry.size() - registry.count(appID);
+    registry[appID] = game;
+    std::optional<std::string> bytes = OstrellApiUtil::dataFromPropertyList(PlistValue::MakeDict(registry));
+    if (!bytes) {
+        // The others' entries leave no room for the game's own: it starts a new registry alone.
+        host::Log("Ostrell registry: the pasteboard's %zu entries and the game's exceed the registry's bounds; "
+                  "it is replaced by the game's entry alone",
+                  others);
+        bytes = OstrellApiUtil::dataFromPropertyList(PlistValue::MakeDict(PlistValue::Dict{{appID, game}}));
+    }
     return bytes && host::SetPasteboardData(kPasteboard, AppCommunicate::kItemType, *bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "E2ESupport.h"
 
+#include <openssl/evp.h>
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -434,6 +436,31 @@ std::vector<std::string> With(std::vector<std::string> args) {
     const std::vector<std::string> content = {"--content", HALVORN_CONTENT};
     args.insert(args.begin(), content.begin(), content.end());
     return args;
+}
+
+std::string Md5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xF];
+    }
+    return hex;
+}
+
+testpeers::UpdatePeerPackage SilentPackage(const std::string& bytes, const std::string& url) {
+    testpeers::UpdatePeerPackage package;
+    package.version = (uint64_t{0} << 48) | (uint64_t{1} << 32) | (uint64_t{1} << 16); // 0.1.1.0
+    package.fileName = "res1.zip";
+    package.size = static_cast<uint32_t>(bytes.size());
+    package.md5 = Md5Hex(bytes);
+    package.updateType = 2; // silent
+    package.packageKind = 0;
+    package.url = url;
+    return package;
 }
 
 std::string ShippedConfigWith(const std::string& key, const std::string& value) {

@@ -3,6 +3,7 @@
 // Running the halvorn binary from whole-program tests, and reading what it leaves behind.
 
 #include "TestSupport.h"
+#include "UpdateServerPeer.h"
 
 #include <cstdint>
 #include <functional>
@@ -152,6 +153,11 @@ public:
 // The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
 // value replaced; a key it lacks fails the test.
 std::string ShippedConfigWith(const std::string& key, const std::string& value);
+// The MD5 digest of bytes in lower-case hexadecimal, as the update server offers a package's.
+std::string Md5Hex(const std::string& bytes);
+// A silent resource package of bytes at url (res1.zip), taking the game from the build's version
+// 0.1.0.0 to 0.1.1.0.
+testpeers::UpdatePeerPackage SilentPackage(const std::string& bytes, const std::string& url);
 
 // args after the build tree's content folder: every run states it, so that the tests do not
 // depend on the default compiled into the binary.

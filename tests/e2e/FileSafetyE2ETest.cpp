@@ -80,7 +80,8 @@ TEST_P(UpdateFolderCopy, OnlyAPlainFileReplacesTheShippedOne) {
     const OverlayCase& c = GetParam();
     testsupport::TempDir dir;
     testsupport::TempDir outside;
-    const std::string config = "<TemplatePath>Outside/</TemplatePath>\n";
+    // A whole configuration, as a download would bring: one that lacks what a start needs is refused.
+    const std::string config = e2e::ShippedConfigWith("TemplatePath", "Outside/");
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
     const std::string copy = Home(dir) + "/Library/Caches/Upgrade/NPEngine.npConfig";
     switch (c.kind) {

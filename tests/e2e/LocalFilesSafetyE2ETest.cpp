@@ -33,10 +33,10 @@ bool IsRegularFile(const std::string& path) {
 using e2e::Exists;
 
 // Through the update folder: the intro comic's layout is cut short and the language table is
-// 16 MiB of zero bytes. In the caches: the options file is of another version, and a save that
-// died before its rename left its temporary file. Seed 1 with 16 ms steps: the run world is built
-// at frame 249 and the comic is asked for soon after; without a comic page the runner still runs
-// in.
+// 16 MiB of zero bytes; both give way to the shipped files. In the caches: the options file is of
+// another version, and a save that died before its rename left its temporary file. Seed 1 with
+// 16 ms steps: the run world is built at frame 249 and the comic is asked for soon after; the
+// shipped comic plays and the runner runs in after it.
 TEST(LocalFilesSafetyE2E, ForgedAndLeftoverFilesLeaveTheRunGoing) {
     testsupport::TempDir dir;
     dir.Write("home/Library/Caches/Upgrade/Upgrade.list",
@@ -51,20 +51,25 @@ TEST(LocalFilesSafetyE2E, ForgedAndLeftoverFilesLeaveTheRunGoing) {
                                                 "463", "--trace-events", trace}));
     ASSERT_EQ(run.status, 0) << run.err;
 
-    EXPECT_EQ(CountLines(run.err, "GUI/Language.csv is larger than 1048576 bytes; not read"), 1u) << run.err;
+    EXPECT_EQ(CountLines(run.err, "the update folder's GUI/Language.csv is refused (16777216 bytes, over the "
+                                  "4194304-byte bound of its kind); the shipped copy is read"),
+              1u)
+        << run.err;
     EXPECT_EQ(CountLines(run.err, "OptionInfo.dat is of version 7, not 8; ignored"), 1u) << run.err;
     EXPECT_EQ(CountLines(run.err, "OptionInfo.dat.tmpQ7x2Ab, left by a save that never completed"), 1u)
         << run.err;
     EXPECT_FALSE(Exists(leftover));
-    EXPECT_EQ(
-        CountLines(run.err, "no comic page from Layout/GameStartComic.npLayout; the intro ends at once"), 1u)
+    EXPECT_EQ(CountLines(run.err, "the update folder's Layout/GameStartComic.npLayout is refused (not readable as "
+                                  "XML); the shipped copy is read"),
+              1u)
         << run.err;
+    EXPECT_EQ(CountLines(run.err, "no comic page from Layout/GameStartComic.npLayout"), 0u) << run.err;
 
-    // The comic's end follows its request in the same frame, and the runner comes into place.
+    // The shipped comic is shown and ends, and the runner comes into place.
     const std::vector<e2e::TraceLine> lines = e2e::ParseTrace(dir.Read("events.txt"));
     const int shown = e2e::FirstFrame(lines, "10/357", "Game");
     ASSERT_GT(shown, 0);
-    EXPECT_EQ(e2e::FirstFrame(lines, "10/358", "Game"), shown);
+    EXPECT_GE(e2e::FirstFrame(lines, "10/358", "Game"), shown);
     EXPECT_GT(e2e::FirstFrame(lines, "10/356", "Game"), shown);
 }
 

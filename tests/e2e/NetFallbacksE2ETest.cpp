@@ -72,7 +72,8 @@ TEST(NetFallbacksE2ETest, ADamagedUpdatedGameConfigurationGivesWayToTheShippedOn
     const e2e::RunResult run = RunToTheMenus(dir, {}, movedOn);
     ASSERT_TRUE(movedOn) << run.err;
     EXPECT_NE(run.err.find(
-                  "the updated Config/GameCore_Config.xml is not a configuration; the shipped copy is used"),
+                  "the update folder's Config/GameCore_Config.xml is refused (not readable as XML); the shipped "
+                  "copy is read"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("built-in values kept"), std::string::npos) << run.err;

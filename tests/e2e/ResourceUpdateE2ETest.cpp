@@ -9,7 +9,6 @@
 #include "ZipTestBuilder.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -20,19 +19,6 @@
 namespace ResourceUpdateE2ETestCases {
 
 namespace {
-
-std::string Md5Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xF];
-    }
-    return hex;
-}
 
 using e2e::Exists;
 
@@ -52,14 +38,7 @@ TEST(ResourceUpdateE2ETest, ASilentPackageIsInstalledAndReadInTheSameRun) {
     ASSERT_TRUE(http.Start());
     http.SetBody("/pkg/res1.zip", zip);
 
-    testpeers::UpdatePeerPackage package;
-    package.version = (uint64_t{0} << 48) | (uint64_t{1} << 32) | (uint64_t{1} << 16); // 0.1.1.0
-    package.fileName = "res1.zip";
-    package.size = static_cast<uint32_t>(zip.size());
-    package.md5 = Md5Hex(zip);
-    package.updateType = 2; // silent
-    package.packageKind = 0;
-    package.url = http.Url("/pkg/res1.zip");
+    const testpeers::UpdatePeerPackage package = e2e::SilentPackage(zip, http.Url("/pkg/res1.zip"));
     testpeers::UpdateServerPeer updates;
     updates.SetDefaultAnswer(testpeers::UpdatePeerAnswer::Offer({package}));
     ASSERT_TRUE(updates.StartThread());

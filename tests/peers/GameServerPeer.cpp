@@ -1011,6 +1011,27 @@ void GameServerPeer::Push(uint32_t cmdId, const Bytes& body, uint32_t sequence) 
     SendRaw(frame);
 }
 
+void GameServerPeer::Flood(uint32_t cmdId, uint32_t sequence, uint32_t count) {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const Bytes frame = GameServerPeerCodec::Frame(cmdId, sequence, mReplyOpenId, {}, mReplyVersion);
+        Bytes all;
+        all.reserve(frame.size() * count);
+        for (uint32_t i = 0; i < count; ++i) {
+            all.insert(all.end(), frame.begin(), frame.end());
+        }
+        Connection* connection = NewestLocked();
+        if (connection == nullptr) {
+            LineLocked("dropped a flood: no connection");
+            return;
+        }
+        QueueLocked(connection->id, all,
+                    "a flood of " + std::to_string(count) + " frames of cmd=" + std::to_string(cmdId) +
+                        " seq=" + std::to_string(sequence));
+    }
+    Wake();
+}
+
 void GameServerPeer::SendRaw(const Bytes& bytes) {
     {
         std::lock_guard<std::mutex> lock(mMutex);

@@ -276,6 +276,9 @@ public:
     void Push(uint32_t cmdId, const Bytes& body, uint32_t sequence = 0);
     /// Bytes as given, in one write: merged frames, broken lengths and heads.
     void SendRaw(const Bytes& bytes);
+    /// count frames of cmdId with an empty body under sequence, in one write on the newest
+    /// connection (one log line for all).
+    void Flood(uint32_t cmdId, uint32_t sequence, uint32_t count);
     /// The kick-off notification (2) with reason, on the newest connection.
     void KickOff(int32_t reason);
     /// Closes the newest connection at once.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@ void Usage() {
                  "                          (negative) and the --login-message text\n"
                  "  --reply-version V       head version of answers (default 16)\n"
                  "  --push CMD:HEX          push CMD with body HEX after each login reply\n"
+                 "  --flood CMD:N[:SEQ]     after each login reply, send N frames of CMD with an\n"
+                 "                          empty body under sequence SEQ (default 0, a notification)\n"
                  "  --run-replies WINGS:BONUS  answer 400 by 401 (WINGS wings) and 114 by 115 whose pile\n"
                  "                          of type 1 carries attribute 50 = BONUS\n"
                  "  --role-list-result N    answer 120 by 121 with result N and no roles\n"
@@ -427,6 +430,12 @@ int main(int argc, char** argv) {
     long long mailHearts = 25;
     long long mailBonuses = 2;
     std::vector<std::pair<uint32_t, testpeers::Bytes>> pushes;
+    struct FloodSpec {
+        uint32_t cmd;
+        uint32_t count;
+        uint32_t sequence;
+    };
+    std::vector<FloodSpec> floods;
     uint32_t laterLoginsAccepted = 0;
     int32_t laterLoginResult = 0; // 0: every login gets the login reply
     bool thief = false;
@@ -567,6 +576,17 @@ int main(int argc, char** argv) {
             const testpeers::Bytes body = testpeers::GameServerPeerCodec::FromHex(rest);
             ok = rest.empty() || !body.empty();
             pushes.emplace_back(static_cast<uint32_t>(number), body);
+        } else if (option == "--flood" && (ok = SplitPair(value, number, rest))) {
+            long long count = 0, sequence = 0;
+            std::string afterCount;
+            if (SplitPair(rest, count, afterCount)) {
+                ok = ParseNumber(afterCount.c_str(), sequence);
+            } else {
+                ok = ParseNumber(rest.c_str(), count);
+            }
+            ok = ok && number >= 0 && count > 0 && count <= 1000000 && sequence >= 0 && sequence <= UINT32_MAX;
+            floods.push_back({static_cast<uint32_t>(number), static_cast<uint32_t>(count),
+                              static_cast<uint32_t>(sequence)});
         } else if (option == "--rank-friend" && (ok = SplitPair(value, number, rest))) {
             long long nth = 0, distance = 0;
             std::string afterNth, openIdRest, url;
@@ -810,7 +830,7 @@ int main(int argc, char** argv) {
     constexpr int kRoundMs = 20;
     for (long long waited = 0; gStop == 0 && waited < lifetimeMs; waited += kRoundMs) {
         peer.Poll(kRoundMs);
-        if (pushes.empty()) {
+        if (pushes.empty() && floods.empty()) {
             continue;
         }
         size_t logins = 0;
@@ -820,6 +840,9 @@ int main(int argc, char** argv) {
         for (; loginsAnswered < logins; ++loginsAnswered) {
             for (const auto& push : pushes) {
                 peer.Push(push.first, push.second);
+            }
+            for (const FloodSpec& flood : floods) {
+                peer.Flood(flood.cmd, flood.sequence, flood.count);
             }
         }
     }

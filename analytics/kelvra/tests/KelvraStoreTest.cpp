@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -463,6 +464,39 @@ TEST_F(KelvraStoreTest, ADamagedDatabaseIsMovedAsideAndMadeAnew) {
         ASSERT_EQ(events.size(), 1u);
         EXPECT_NE(events[0].content.find("after"), std::string::npos) << events[0].content;
     }
+}
+
+// A database found damaged while it is in use (a statement answers that it is corrupt) is moved
+// aside as at an open, not deleted: the user's unsent events stay on the disk, and a new store
+// takes events at once.
+TEST_F(KelvraStoreTest, ADatabaseDamagedInUseIsMovedAsideNotDeleted) {
+    KelvraStore& store = Open();
+    InsertRows(2000, KelvraStore::kStatusPending, 100);
+    ASSERT_EQ(store.getStoredEventsNum(), 2000u);
+    // Pages in the middle of the file become noise, and the change counter of the header moves on
+    // so that the store's connection reads the pages again.
+    const int fd = ::open(DatabasePath().c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct stat info {};
+    ASSERT_EQ(::fstat(fd, &info), 0);
+    const std::string noise(static_cast<size_t>(info.st_size / 2), '\x5a');
+    ASSERT_EQ(::pwrite(fd, noise.data(), noise.size(), info.st_size / 4), static_cast<ssize_t>(noise.size()));
+    unsigned char counter[4] = {};
+    ASSERT_EQ(::pread(fd, counter, 4, 24), 4);
+    counter[3] = static_cast<unsigned char>(counter[3] + 1);
+    ASSERT_EQ(::pwrite(fd, counter, 4, 24), 4);
+    ::close(fd);
+    const std::string damaged = mHome.Read("Documents/corvane_analysis.db");
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(store.updateDatabase("update events set status=%u where status = %u", KelvraStore::kStatusPending,
+                                   KelvraStore::kStatusPending),
+              SQLITE_CORRUPT);
+    store.waitUntilIdle();
+    EXPECT_TRUE(log.Contains(DatabasePath() + " is damaged")) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(mHome.Read("Documents/corvane_analysis.db.damaged"), damaged);
+    Store(Custom("after"));
+    EXPECT_EQ(store.getStoredEventsNum(), 1u);
 }
 
 TEST_F(KelvraStoreTest, ASoundDatabaseWithRowsIsOpenedAsItIs) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NP2DSAssetFile.h"
+#include "NPConfig.h"
 #include "NPObjectRef.h"
 #include "NPXmlNode.h"
 
@@ -20,7 +21,7 @@ public:
 
     static constexpr uint32_t kNone = NP2DSAssetFile::kNone;
     /// The name the meta file is read from, after the folder NPConfig::m2DSResourceMeta.
-    static constexpr const char* kMetaFileName = "2DSResource.meta";
+    static constexpr const char* kMetaFileName = NPConfig::kResourceMetaFileName;
 
     /// One registered file. Its key is mPath followed directly by mFile.
     struct FileInfo {

@@ -82,20 +82,40 @@ std::string JoinFonts(const std::vector<std::string>& list) {
     return joined.empty() ? "(none)" : joined;
 }
 
+// What an update-folder configuration must name for a start to show anything: without a system
+// font no text is drawn, without its sprite resource list nothing at all. Empty when it names both.
+std::string MissingForStart(TiXmlNode* top) {
+    std::vector<std::string> fonts;
+    ReadFontList(top, "SysFontList", fonts);
+    if (fonts.empty()) {
+        return "it names no system font";
+    }
+    std::string meta;
+    NPXmlHelper::ImportValue(top, "AssetMapPath", meta);
+    NPXmlHelper::ImportValue(top, "ResourceMeta", meta);
+    const std::string list = meta + NPConfig::kResourceMetaFileName;
+    r3aFile* file = r3a::IsContainedName(list.c_str()) ? r3aFileOpen(list.c_str(), "rb", R3A_UPDATE_FOLDER) : nullptr;
+    if (file == nullptr) {
+        return "its sprite resource list " + list + " is missing";
+    }
+    r3aFileClose(file);
+    return std::string();
+}
+
 } // namespace
 
 bool NPConfig::LoadConfig(const std::string& path) {
     mSysFontVec.clear();
     mArtFontVec.clear();
 
-    // Through the update folder: a listed downloaded copy replaces the shipped file.
+    // Through the update folder: a listed downloaded copy replaces the shipped file, unless it
+    // cannot be read or lacks what the start needs; the shipped file then serves until another
+    // update replaces it.
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
-    if (!doc) {
-        // A damaged download would otherwise leave every start without fonts or sprites: the
-        // shipped file serves until another update replaces it.
-        doc = NPXmlHelper::LoadDocument(path, nullptr);
-        if (doc) {
-            r3aLog("NPConfig: the updated %s could not be read; the shipped copy is used", path.c_str());
+    if (doc && r3a::HasUpdateCopy(path.c_str())) {
+        const std::string missing = MissingForStart(doc.get());
+        if (!missing.empty() && r3a::RefuseUpdateCopy(path, missing)) {
+            doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
         }
     }
     if (!doc) {

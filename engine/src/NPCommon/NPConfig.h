@@ -15,6 +15,8 @@ public:
     /// Folder prefix of the sprite resource list "2DSResource.meta" (keys "AssetMapPath", then
     /// "ResourceMeta", which wins).
     static std::string m2DSResourceMeta;
+    /// The sprite resource list's file name, read after the folder m2DSResourceMeta.
+    static constexpr const char* kResourceMetaFileName = "2DSResource.meta";
     /// Folder prefix of the GUI control templates ("TemplatePath").
     static std::string mGUITemplatePath;
     /// Folder prefix of "Language.csv" ("LanguagePath").

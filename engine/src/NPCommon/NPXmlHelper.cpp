@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <system_error>
@@ -209,7 +210,9 @@ std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size) {
     return doc;
 }
 
-std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
+namespace {
+
+std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char* folder, size_t maxBytes) {
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
     if (file == nullptr) {
         return nullptr;
@@ -225,6 +228,16 @@ std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char*
     }
     r3aFileClose(file);
     return doc;
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
+    if (folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
+        return r3a::ReadWithShippedFallback(path, "not readable as XML",
+                                            [&] { return ReadDocument(path, folder, maxBytes); });
+    }
+    return ReadDocument(path, folder, maxBytes);
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {

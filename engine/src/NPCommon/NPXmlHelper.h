@@ -34,7 +34,8 @@ std::unique_ptr<TiXmlDocument> NewDocument();
 std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size);
 /// Reads path through the engine file layer (folder as r3aFileOpen takes it, for example the
 /// update folder) and parses it; null when the file cannot be opened, is larger than maxBytes or
-/// is not well-formed.
+/// is not well-formed. Through the update folder, an update-folder copy that gives no document is
+/// refused with a log line and the shipped file is read instead.
 constexpr size_t kMaxDocumentBytes = 64u * 1024u * 1024u;
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder,
                                             size_t maxBytes = kMaxDocumentBytes);

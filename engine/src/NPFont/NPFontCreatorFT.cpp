@@ -148,26 +148,34 @@ NPFontCreatorFT::Face* NPFontCreatorFT::GetFace(uint32_t faceNumber) {
     }
     const std::string path =
         faceNumber < NPConfig::mSysFontVec.size() ? NPConfig::mSysFontVec[faceNumber] : "";
-    auto face = std::make_unique<Face>();
-    r3aFile* file = path.empty() ? nullptr : r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
-    if (file == nullptr) {
-        r3aLog("NPFontCreatorFT: cannot open font file \"%s\" (face %u)", path.c_str(), faceNumber);
-        mFailedFaces.insert(faceNumber);
-        return nullptr;
-    }
-    const int64_t size = r3aFileGetSize(file);
-    face->mStream.descriptor.pointer = file;
-    face->mStream.size = static_cast<unsigned long>(size > 0 ? size : 0);
-    face->mStream.read = StreamRead;
-    face->mStream.close = StreamClose;
+    // A downloaded font FreeType cannot read gives way to the shipped one.
+    const auto openFace = [this, &path, faceNumber]() -> std::unique_ptr<Face> {
+        auto face = std::make_unique<Face>();
+        r3aFile* file = path.empty() ? nullptr : r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+        if (file == nullptr) {
+            r3aLog("NPFontCreatorFT: cannot open font file \"%s\" (face %u)", path.c_str(), faceNumber);
+            return nullptr;
+        }
+        const int64_t size = r3aFileGetSize(file);
+        face->mStream.descriptor.pointer = file;
+        face->mStream.size = static_cast<unsigned long>(size > 0 ? size : 0);
+        face->mStream.read = StreamRead;
+        face->mStream.close = StreamClose;
 
-    FT_Open_Args args;
-    std::memset(&args, 0, sizeof(args));
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &face->mStream;
-    if (FT_Open_Face(Lib(mLibrary), &args, 0, &face->mFace) != 0) {
-        face->mFace = nullptr;
-        r3aLog("NPFontCreatorFT: \"%s\" is not a font FreeType can read (face %u)", path.c_str(), faceNumber);
+        FT_Open_Args args;
+        std::memset(&args, 0, sizeof(args));
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &face->mStream;
+        if (FT_Open_Face(Lib(mLibrary), &args, 0, &face->mFace) != 0) {
+            face->mFace = nullptr;
+            r3aLog("NPFontCreatorFT: \"%s\" is not a font FreeType can read (face %u)", path.c_str(),
+                   faceNumber);
+            return nullptr;
+        }
+        return face;
+    };
+    std::unique_ptr<Face> face = r3a::ReadWithShippedFallback(path, "not a font FreeType can read", openFace);
+    if (face == nullptr) {
         mFailedFaces.insert(faceNumber);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NPConfig.h"
+#include "r3aFile.h"
 #include "NPGUIDesktopHook.h"
 #include "NPGUIWindow.h"
 
@@ -88,14 +89,19 @@ NPGUIDesktop::~NPGUIDesktop() {
 }
 
 NPGUIWindow* NPGUIDesktop::AddWindowFromFile(const std::string& name, WindowCreator creator) {
-    NPGUIWindow* window = creator != nullptr ? creator() : new NPGUIWindow();
+    const bool binary = NPConfig::mBinaryLoad;
+    const std::string file = binary ? name + ".bin" : name;
+    // A fresh window for each try: a load that failed may have left part of a layout behind. A
+    // downloaded layout that does not load gives way to the shipped one.
+    NPGUIWindow* window = r3a::ReadWithShippedFallback(file, "not a readable layout", [&]() -> NPGUIWindow* {
+        NPGUIWindow* made = creator != nullptr ? creator() : new NPGUIWindow();
+        if (made != nullptr && !(binary ? made->LoadBinFile(file) : made->LoadXmlFile(file))) {
+            made->DeleteThis();
+            made = nullptr;
+        }
+        return made;
+    });
     if (window == nullptr) {
-        return nullptr;
-    }
-    const bool loaded =
-        NPConfig::mBinaryLoad ? window->LoadBinFile(name + ".bin") : window->LoadXmlFile(name);
-    if (!loaded) {
-        window->DeleteThis();
         return nullptr;
     }
     AddChild(window, true);

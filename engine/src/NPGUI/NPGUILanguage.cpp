@@ -78,16 +78,19 @@ bool NPGUILanguage::LoadCSV(const std::string& path) {
 }
 
 bool NPGUILanguage::LoadBin(const std::string& path) {
-    NPFile file;
-    if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary, R3A_UPDATE_FOLDER)) {
-        return false;
-    }
-    if (!ImportBin(&file)) {
-        r3aLog("NPGUILanguage: %s ends inside a line; the %zu lines before it are kept", path.c_str(),
-               mLines.size());
-        return false;
-    }
-    return true;
+    // A downloaded table cut short gives way to the shipped one, which replaces every line read.
+    return r3a::ReadWithShippedFallback(path, "it ends inside a line", [this, &path] {
+        NPFile file;
+        if (!file.Open(path, NPFile::OpenRead | NPFile::OpenBinary, R3A_UPDATE_FOLDER)) {
+            return false;
+        }
+        if (!ImportBin(&file)) {
+            r3aLog("NPGUILanguage: %s ends inside a line; the %zu lines before it are kept", path.c_str(),
+                   mLines.size());
+            return false;
+        }
+        return true;
+    });
 }
 
 void NPGUILanguage::ImportCSV(NPStream* stream) {

@@ -260,9 +260,26 @@ size_t NPGUIWindow::LoadFrameFiles() {
     return loaded;
 }
 
+namespace {
+
+// The layout document of path. An update-folder copy that holds no window (cut before it, or no
+// layout at all) gives way to the shipped layout, as one that does not parse does.
+std::unique_ptr<TiXmlDocument> LoadLayoutDocument(const std::string& path) {
+    return r3a::ReadWithShippedFallback(path, "it holds no window", [&path] {
+        std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+        if (doc != nullptr && doc->FirstChildElement(NPGUIKey::Window.c_str()) == nullptr &&
+            r3a::HasUpdateCopy(path.c_str())) {
+            doc.reset();
+        }
+        return doc;
+    });
+}
+
+} // namespace
+
 bool NPGUIWindow::LoadXmlFile(const std::string& path) {
     NPGUIFrameFileNotes frameFiles;
-    const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    const std::unique_ptr<TiXmlDocument> doc = LoadLayoutDocument(path);
     if (doc == nullptr) {
         r3aLog("NPGUIWindow: layout %s could not be read", path.c_str());
         return false;
@@ -281,7 +298,7 @@ bool NPGUIWindow::LoadXmlFileEx(const std::string& path) {
         NPXmlHelper::LoadDocument(path + ".Editor", R3A_UPDATE_FOLDER);
     TiXmlElement* editor =
         editorDoc != nullptr ? editorDoc->FirstChildElement(NPGUIKey::Window.c_str()) : nullptr;
-    const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    const std::unique_ptr<TiXmlDocument> doc = LoadLayoutDocument(path);
     if (doc == nullptr) {
         r3aLog("NPGUIWindow: layout %s could not be read", path.c_str());
         return false;

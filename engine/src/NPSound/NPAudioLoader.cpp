@@ -52,26 +52,29 @@ bool NPAudioLoader::Read(const std::string& path, uint32_t& offset, uint32_t& si
                          uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
                          uint32_t& bits, std::unique_ptr<char[]>& data, bool load) const {
     const std::string suffix = NPFileNameHelper::SuffName(path);
-    bool accepted = false;
-    for (const auto& reader : mReaders) {
-        if (!reader->ReadFileSupport(suffix)) {
-            continue;
+    // A downloaded sound that cannot be read gives way to the shipped one.
+    return r3a::ReadWithShippedFallback(path, "not a readable sound", [&] {
+        bool accepted = false;
+        for (const auto& reader : mReaders) {
+            if (!reader->ReadFileSupport(suffix)) {
+                continue;
+            }
+            accepted = true;
+            r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+            if (file == nullptr) {
+                r3aLog("NPAudioLoader: cannot open %s", path.c_str());
+                return false;
+            }
+            if (reader->Read(file, offset, size, frequency, format, byteRate, channels, codec, bits, data,
+                             load)) {
+                return true;
+            }
         }
-        accepted = true;
-        r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
-        if (file == nullptr) {
-            r3aLog("NPAudioLoader: cannot open %s", path.c_str());
-            return false;
+        if (accepted) {
+            r3aLog("NPAudioLoader: cannot read %s", path.c_str());
+        } else {
+            r3aLog("NPAudioLoader: no reader for %s", path.c_str());
         }
-        if (reader->Read(file, offset, size, frequency, format, byteRate, channels, codec, bits, data,
-                         load)) {
-            return true;
-        }
-    }
-    if (accepted) {
-        r3aLog("NPAudioLoader: cannot read %s", path.c_str());
-    } else {
-        r3aLog("NPAudioLoader: no reader for %s", path.c_str());
-    }
-    return false;
+        return false;
+    });
 }

@@ -148,6 +148,12 @@ bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uin
         } else if (memcmp(chunk, "data", 4) == 0) {
             dataOffset = pos;
             dataSize = length < left ? length : left;
+            // A download cut short would play a shortened sound for good; the shipped one serves.
+            if (length > left && r3a::IsUpdateCopy(file)) {
+                r3aLog("NPAudioReaderWAV: the samples are cut short (%lld of %lld bytes)",
+                       static_cast<long long>(left), static_cast<long long>(length));
+                return false;
+            }
         }
         // A chunk of odd length is followed by one pad byte.
         pos += length + (length & 1);

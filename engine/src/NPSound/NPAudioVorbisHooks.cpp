@@ -6,6 +6,7 @@
 
 #include "NPAudioReader.h"
 #include "r3aFile.h"
+#include "r3aLog.h"
 
 namespace {
 
@@ -21,8 +22,11 @@ constexpr size_t kPageHeaderBytes = 27;
 
 // The end of the run of whole Ogg pages that starts the file; 0 when it does not start with one.
 // Only page headers and segment tables are read: bodies are skipped by their declared lengths,
-// so the cost is a few hundred bytes a page.
-int64_t OggPagesEnd(r3aFile* file) {
+// so the cost is a few hundred bytes a page. ended tells whether the run's last page is whole and
+// marks the end of its stream: a file cut at a page boundary still decodes, only shorter.
+int64_t OggPagesEnd(r3aFile* file, bool& ended) {
+    constexpr uint8_t kEndOfStream = 0x04;
+    ended = false;
     const int64_t fileSize = r3aFileGetSize(file);
     int64_t pos = 0;
     while (fileSize - pos >= static_cast<int64_t>(kPageHeaderBytes)) {
@@ -36,13 +40,16 @@ int64_t OggPagesEnd(r3aFile* file) {
         if (NPAudioReader::ReadFile(file, header + kPageHeaderBytes, segments) != segments) {
             // A last page cut short: the decoder may still use what is there.
             pos = fileSize;
+            ended = false;
             break;
         }
         int64_t body = 0;
         for (size_t i = 0; i < segments; ++i) {
             body += header[kPageHeaderBytes + i];
         }
-        pos = std::min(fileSize, pos + static_cast<int64_t>(kPageHeaderBytes + segments) + body);
+        const int64_t next = pos + static_cast<int64_t>(kPageHeaderBytes + segments) + body;
+        ended = (header[5] & kEndOfStream) != 0 && next <= fileSize;
+        pos = std::min(fileSize, next);
     }
     r3aFileSeek(file, 0, 0);
     return pos;
@@ -90,7 +97,14 @@ extern "C" int ov_open_r3a(r3aFile* file, OggVorbis_File* vf, const char* initia
     if (file == nullptr) {
         return OV_EREAD;
     }
-    auto* bounded = new BoundedFile{file, OggPagesEnd(file)};
+    bool ended = false;
+    const int64_t end = OggPagesEnd(file, ended);
+    // A download cut short would play a shortened sound for good; the shipped one serves instead.
+    if (!ended && r3a::IsUpdateCopy(file)) {
+        r3aLog("NPAudioVorbisHooks: the stream is cut short (its last page does not end it)");
+        return OV_EREAD;
+    }
+    auto* bounded = new BoundedFile{file, end};
     const ov_callbacks callbacks = {ReadHook, SeekHook, CloseHook, TellHook};
     const int result = ov_open_callbacks(bounded, vf, initial, initialBytes, callbacks);
     if (result != 0) {
@@ -101,13 +115,19 @@ extern "C" int ov_open_r3a(r3aFile* file, OggVorbis_File* vf, const char* initia
 }
 
 extern "C" int ov_r3aFileOpen(const char* path, OggVorbis_File* vf) {
-    r3aFile* file = r3aFileOpen(path, "rb", R3A_UPDATE_FOLDER);
-    if (file == nullptr) {
-        return -1;
-    }
-    const int result = ov_open_r3a(file, vf, nullptr, 0);
-    if (result != 0) {
-        r3aFileClose(file);
-    }
+    int result = -1;
+    // A downloaded stream that does not open gives way to the shipped one.
+    r3a::ReadWithShippedFallback(path, "not a readable Ogg Vorbis stream", [&] {
+        r3aFile* file = r3aFileOpen(path, "rb", R3A_UPDATE_FOLDER);
+        if (file == nullptr) {
+            result = -1;
+            return false;
+        }
+        result = ov_open_r3a(file, vf, nullptr, 0);
+        if (result != 0) {
+            r3aFileClose(file);
+        }
+        return result == 0;
+    });
     return result;
 }

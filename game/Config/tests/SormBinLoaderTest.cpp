@@ -185,10 +185,50 @@ TEST_F(SormBinLoaderTest, UpdatedCopyWins) {
     mSandbox.Home().Write("Library/Caches/Upgrade/Config/A.bin", updated);
     mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/A.bin\n");
     r3aFileReloadUpdateList();
-    // Lists naming only the shipped bytes reject the update.
-    EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), -1);
+    // Lists naming only the shipped bytes reject the update: the shipped copy serves.
+    EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), 3);
     List("Config/A.bin", updated);
+    // A new update list forgets the refusal.
+    r3aFileReloadUpdateList();
     EXPECT_EQ(mLoader.LoadFile("A.bin", true, 100), 2);
+}
+
+// A downloaded table that its lists do not vouch for (damaged), or whose layout does not hold
+// (cut after a record, though listed as it is), gives way to the shipped copy, judged by the
+// shipped lists, with a line and without asking the player to reinstall.
+TEST_F(SormBinLoaderTest, AnUnusableUpdatedTableGivesWayToTheShippedCopy) {
+    const std::string shipped = HandTable(3, 136, 100, 3);
+    const std::string good = HandTable(2, 136, 100, 2);
+    struct Case {
+        const char* what;
+        std::string updated;
+        std::string listed; // the bytes the update's lists vouch for
+    };
+    const std::string cut = HandTable(3, 136, 100, 2);
+    const Case cases[] = {
+        {"damaged", std::string(good).replace(140, 8, "damaged!"), good},
+        {"cut after a record", cut, cut},
+    };
+    for (const Case& c : cases) {
+        WriteTable("A.bin", shipped);
+        mSandbox.Home().Write("Library/Caches/Upgrade/Config/A.bin", c.updated);
+        sormtest::WriteLists(mSandbox, {{"Config/A.bin", c.listed}}, "Library/Caches/Upgrade/");
+        mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list",
+                              "Config/A.bin\nModule/BackGround/bg001.npModule.bin\n"
+                              "Sprite/Character/Chara_Test.npSprite.bin\n");
+        r3aFileReloadUpdateList();
+        Relist();
+        const size_t pending = HalvornGame::PopupGUI::GetPendingCount();
+        testsupport::LogCapture log;
+        ASSERT_EQ(mLoader.LoadFile("A.bin", true, 100), 3) << c.what;
+        EXPECT_EQ(static_cast<const char*>(mLoader.GetUnitByIndex(2))[0], 'c') << c.what;
+        EXPECT_TRUE(log.Contains("the update folder's Config/A.bin is refused (not a table its integrity list "
+                                 "vouches for); the shipped copy is read"))
+            << c.what;
+        EXPECT_EQ(HalvornGame::PopupGUI::GetPendingCount(), pending) << c.what;
+        mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "");
+        r3aFileReloadUpdateList();
+    }
 }
 
 // The update's lists name the updated table only; a consumer that refuses it gets the shipped

@@ -212,6 +212,31 @@ TEST_F(GameConfigFileTest, ReadsEveryPartOfTheShippedFile) {
     EXPECT_FALSE(config.IsDebugInfo());
 }
 
+// A downloaded configuration that does not read, or reads but holds no configuration, gives way
+// to the shipped one with a line naming why.
+TEST_F(GameConfigFileTest, AnUnusableUpdatedCopyGivesWayToTheShippedFile) {
+    const struct {
+        const char* updated;
+        const char* why;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>\n<Data><Server>", "not readable as XML"},
+        {"<?xml version=\"1.0\"?>\n<Settings/>", "it holds no configuration"},
+    };
+    for (const auto& c : cases) {
+        sandbox.Bundle().Write("Config/GameCore_Config.xml", kShippedConfig);
+        sandbox.Home().Write("Library/Caches/Upgrade/Config/GameCore_Config.xml", c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/GameCore_Config.xml\n");
+        r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
+        GameConfig config;
+        ASSERT_TRUE(config.LoadConfig("Config/", "GameCore_Config.xml")) << c.why;
+        EXPECT_EQ(config.GetVersionCode(), "2.3.4.5") << c.why;
+        EXPECT_TRUE(log.Contains(std::string("the update folder's Config/GameCore_Config.xml is refused (") + c.why +
+                                 "); the shipped copy is read"))
+            << c.why;
+    }
+}
+
 TEST_F(GameConfigFileTest, ANumberBeyond32BitsLeavesItsField) {
     const struct {
         const char* width;

@@ -10,6 +10,7 @@
 #include "NPSlot.h"
 #include "PkgCS.h"
 #include "ServiceTestDoubles.h"
+#include "TestSupport.h"
 
 namespace NPPylonSocketServiceTestCases {
 
@@ -95,6 +96,41 @@ TEST_F(PylonService, NotificationsReachEverySlotOfTheirCommandInOrder) {
     service->Socket()->Receive(Frame(631, 0, {7})); // no slots: dropped
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"notify 630 2 5", "notify 630 2 5", "notify 630 2 5"}))
         << "the slot registered during the delivery is called in the same delivery";
+}
+
+// A flood of frames the game cannot use costs a line a kind, not a line a frame: the first of each
+// kind is logged as it comes, the counts when the connection closes; the next connection starts
+// its own count.
+TEST_F(PylonService, DroppedFramesAreLoggedOncePerKindWithTheirCount) {
+    const auto count = [](const testsupport::LogCapture& capture, const std::string& fragment) {
+        size_t lines = 0;
+        for (const std::string& line : capture.Lines()) {
+            lines += line.find(fragment) != std::string::npos ? 1 : 0;
+        }
+        return lines;
+    };
+    for (int connection = 0; connection < 2; ++connection) {
+        testsupport::LogCapture capture;
+        service->Login();
+        for (int i = 0; i < 5000; ++i) {
+            service->Socket()->Receive(Frame(631, 0, {7}));
+        }
+        for (int i = 0; i < 3; ++i) {
+            service->Socket()->Receive(Frame(632, 0, {7}));
+        }
+        service->Socket()->Receive(Frame(633, 0, {7}));
+        EXPECT_EQ(count(capture, "dropped a notification of command 631 (1 bytes), which nothing handles"), 1u);
+        EXPECT_EQ(count(capture, "dropped a notification of command 632"), 1u);
+        EXPECT_EQ(count(capture, "dropped a notification of command 633"), 1u);
+        EXPECT_EQ(count(capture, "frames dropped on this connection"), 0u);
+        service->Close(false);
+        EXPECT_EQ(count(capture, "5000 frames dropped on this connection: notifications of command 631, which "
+                                 "nothing handles"),
+                  1u);
+        EXPECT_EQ(count(capture, "3 frames dropped on this connection: notifications of command 632"), 1u);
+        // A kind dropped once was told in full already.
+        EXPECT_EQ(count(capture, "dropped on this connection: notifications of command 633"), 0u);
+    }
 }
 
 // The login page hears of a failed login it started before the requests fail and the observers

@@ -128,6 +128,10 @@ protected:
         ASSERT_TRUE(http.Start());
         host::SetNetworkStatus(host::kNetworkStatusWiFi);
         NPSocketManager::Init();
+        StartService();
+    }
+    // A new service over the home, as a start makes it.
+    void StartService() {
         service = std::make_unique<ResourceUpdateServiceCTS>();
         NPHostInfo host;
         std::snprintf(host.host, sizeof(host.host), "127.0.0.1");
@@ -579,7 +583,9 @@ uint64_t ProbeFreeSpace(const std::string&) {
 // Packages are weighed by what they unpack to before anything is written: the offer's sum stays
 // under its limit and the file system keeps its reserve; a refused package ends the update.
 TEST_F(ResourceUpdateServiceTest, AnOfferPastItsUnpackedLimitOrTheFreeSpaceIsRefused) {
-    const std::string first = ZipTestBuilder().Stored("Config/a.bin", std::string(1000, 'a')).Build();
+    // Both packages are far smaller than what they unpack to, so that the free space they are
+    // fetched into is not what refuses them.
+    const std::string first = ZipTestBuilder().Deflated("Config/a.bin", std::string(1000, 'a')).Build();
     const std::string second = ZipTestBuilder().Deflated("Config/b.bin", std::string(1000, 'b')).Build();
     peer.SetDefaultAnswer(UpdatePeerAnswer::Offer(
         {Offered(V(1, 0, 0, 1), "/p1", first), Offered(V(1, 0, 0, 2), "/p2", second)}));
@@ -662,6 +668,85 @@ TEST_F(ResourceUpdateServiceTest, APackageThatWouldOverfillTheUpdateFolderIsRefu
         EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure") << c.what;
         EXPECT_EQ(Exists(UpdateFolder() + "/Config/c.bin"), c.installed) << c.what;
     }
+}
+
+// A package is weighed against the free space before it is fetched: one that would leave less than
+// the reserve is not fetched at all, and the reason is logged.
+TEST_F(ResourceUpdateServiceTest, APackageLargerThanTheFreeSpaceIsNotFetched) {
+    const std::string archive = ZipTestBuilder().Stored("Config/a.bin", std::string(4000, 'a')).Build();
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Offered(V(1, 0, 0, 1), "/p1", archive)}));
+    gFreeAboveReserve = archive.size() - 1;
+    service->SetUnpackRoom(ResourceUpdateServiceCTS::kMaxOfferUnpackedBytes, &ProbeFreeSpace);
+    Request();
+    listener.calls.clear();
+    testsupport::LogCapture log;
+    EXPECT_FALSE(service->StartUpdateResource());
+    EXPECT_EQ(service->GetStartError(), client_update_protocpl_old::kNoRoomToUnpack);
+    EXPECT_TRUE(log.Contains("the package 1.0.0.1 is not fetched: it has 0 MiB and 64 MiB are free, which would "
+                             "leave less than 64 MiB"));
+    EXPECT_EQ(http.Requests("/p1"), 0u);
+    EXPECT_FALSE(Exists(Home() + "/Library/update.pkg"));
+    // With room for it the same package is fetched and installed.
+    gFreeAboveReserve = archive.size();
+    ASSERT_TRUE(service->StartUpdateResource());
+    RunDownloads();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateSuccess"});
+}
+
+// A package refused for what it is (a digest that does not match, an archive that does not
+// unpack) is remembered by its digest: the next start does not fetch it again and logs why, a
+// retry in the same run still does, and a package of another digest is fetched as always.
+TEST_F(ResourceUpdateServiceTest, ARefusedPackageIsNotFetchedAgainByTheNextStart) {
+    const std::string junk = "not an archive";
+    http.SetBody("/junk", junk);
+    UpdatePeerPackage bad = Package(V(1, 0, 0, 1), 2, 0, uint32_t(junk.size()));
+    bad.md5 = Md5(junk);
+    bad.url = http.Url("/junk");
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({bad}));
+    Request();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        listener.calls.clear();
+        ASSERT_TRUE(service->StartUpdateResource()) << attempt;
+        RunDownloads();
+        EXPECT_EQ(listener.updateError, client_update_protocpl_old::kUnzipFailed) << attempt;
+        EXPECT_EQ(http.Requests("/junk"), uint32_t(attempt));
+    }
+    EXPECT_EQ(sandbox.Home().Read("Library/refusedPackages"), bad.md5 + " it did not unpack\n");
+
+    // The next start: a new service over the same home.
+    StartService();
+    Request();
+    testsupport::LogCapture log;
+    EXPECT_FALSE(service->StartUpdateResource());
+    EXPECT_EQ(service->GetStartError(), client_update_protocpl_old::kNoRoomToUnpack);
+    EXPECT_TRUE(log.Contains("the package 1.0.0.1 (digest " + bad.md5 +
+                             ") was refused before (it did not unpack); it is not fetched again"));
+    EXPECT_EQ(http.Requests("/junk"), 2u);
+
+    const UpdatePeerPackage good = Offered(V(1, 0, 0, 1), "/p1", GoodArchive());
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({good}));
+    Request();
+    listener.calls.clear();
+    ASSERT_TRUE(service->StartUpdateResource());
+    RunDownloads();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateSuccess"});
+}
+
+// The list of refusals keeps the newest few, whatever was there before.
+TEST_F(ResourceUpdateServiceTest, TheRefusalListKeepsTheNewest) {
+    std::string old;
+    for (size_t i = 0; i < ResourceUpdateServiceCTS::kMaxRememberedRefusals; ++i) {
+        old += "digest" + std::to_string(i) + " an old refusal\n";
+    }
+    sandbox.Home().Write("Library/refusedPackages", old + "not a line of the list without a reason\n");
+    service->RememberRefusal("newest", "it did not unpack");
+    const std::string kept = sandbox.Home().Read("Library/refusedPackages");
+    EXPECT_EQ(kept.find("digest0 "), std::string::npos);
+    EXPECT_NE(kept.find("digest31 an old refusal\n"), std::string::npos);
+    EXPECT_EQ(service->RefusedBefore("newest"), "it did not unpack");
+    EXPECT_EQ(service->RefusedBefore("digest5"), "an old refusal");
+    EXPECT_EQ(service->RefusedBefore("digest"), "");
+    EXPECT_EQ(service->RefusedBefore(""), "");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace host {
 // most values in one list.
 constexpr size_t kMaxBinaryPlistBytes = 24 * 1024 * 1024;
 constexpr int kMaxBinaryPlistDepth = 32;
-constexpr size_t kMaxBinaryPlistValues = 65536;
+constexpr size_t kMaxBinaryPlistValues = kMaxPlistValues;
 // The bytes of all texts, data and dictionary keys one read may hand out, a shared one counted at
 // every use (each is a copy of its own). A list beyond it is refused whole.
 constexpr size_t kMaxBinaryPlistReadBytes = 32 * 1024 * 1024;

@@ -1,11 +1,14 @@
 #include "HostPlist.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include <tinyxml2.h>
+
+#include "HostLog.h"
 
 namespace host {
 
@@ -270,9 +273,9 @@ std::string EncodeBase64(const std::string& bytes) {
     return text;
 }
 
-bool ParseValue(const tinyxml2::XMLElement& element, int depth, PlistValue& out);
+bool ParseValue(const tinyxml2::XMLElement& element, int depth, size_t& values, PlistValue& out);
 
-bool ParseArray(const tinyxml2::XMLElement& element, int depth, PlistValue& out) {
+bool ParseArray(const tinyxml2::XMLElement& element, int depth, size_t& values, PlistValue& out) {
     PlistValue::Array items;
     for (const tinyxml2::XMLNode* node = element.FirstChild(); node != nullptr; node = node->NextSibling()) {
         const tinyxml2::XMLElement* child = node->ToElement();
@@ -283,7 +286,7 @@ bool ParseArray(const tinyxml2::XMLElement& element, int depth, PlistValue& out)
             continue;
         }
         PlistValue item;
-        if (!ParseValue(*child, depth + 1, item)) {
+        if (!ParseValue(*child, depth + 1, values, item)) {
             return false;
         }
         items.push_back(std::move(item));
@@ -292,7 +295,7 @@ bool ParseArray(const tinyxml2::XMLElement& element, int depth, PlistValue& out)
     return true;
 }
 
-bool ParseDict(const tinyxml2::XMLElement& element, int depth, PlistValue& out) {
+bool ParseDict(const tinyxml2::XMLElement& element, int depth, size_t& values, PlistValue& out) {
     PlistValue::Dict entries;
     std::optional<std::string> key;
     for (const tinyxml2::XMLNode* node = element.FirstChild(); node != nullptr; node = node->NextSibling()) {
@@ -312,7 +315,7 @@ bool ParseDict(const tinyxml2::XMLElement& element, int depth, PlistValue& out) 
             continue;
         }
         PlistValue value;
-        if (!ParseValue(*child, depth + 1, value)) {
+        if (!ParseValue(*child, depth + 1, values, value)) {
             return false;
         }
         // A repeated key keeps its last value, as a dictionary filled in order would.
@@ -326,13 +329,16 @@ bool ParseDict(const tinyxml2::XMLElement& element, int depth, PlistValue& out) 
     return true;
 }
 
-bool ParseValue(const tinyxml2::XMLElement& element, int depth, PlistValue& out) {
+bool ParseValue(const tinyxml2::XMLElement& element, int depth, size_t& values, PlistValue& out) {
+    if (++values > kMaxPlistValues) {
+        return false;
+    }
     const char* name = element.Name();
     if (strcmp(name, "array") == 0 || strcmp(name, "dict") == 0) {
         if (depth >= kMaxPlistDepth) {
             return false;
         }
-        return name[0] == 'a' ? ParseArray(element, depth, out) : ParseDict(element, depth, out);
+        return name[0] == 'a' ? ParseArray(element, depth, values, out) : ParseDict(element, depth, values, out);
     }
     std::string text;
     if (!LeafText(element, text)) {
@@ -475,7 +481,18 @@ int Base64Digit(char c) {
 
 std::optional<PlistValue> ParsePlist(const std::string& xml) {
     // The parser reads up to a NUL; a text with one inside is not a property list.
-    if (xml.empty() || xml.size() > kMaxPlistBytes || memchr(xml.data(), '\0', xml.size()) != nullptr) {
+    if (xml.empty() || memchr(xml.data(), '\0', xml.size()) != nullptr) {
+        return std::nullopt;
+    }
+    if (xml.size() > kMaxPlistBytes) {
+        Log("Property list: a text of %zu bytes is refused (at most %zu are read)", xml.size(), kMaxPlistBytes);
+        return std::nullopt;
+    }
+    // Each value takes at most an opening and a closing tag, a dictionary value its key's two more;
+    // a few are the declaration, the document type and the root.
+    const size_t tags = static_cast<size_t>(std::count(xml.begin(), xml.end(), '<'));
+    if (tags > 4 * kMaxPlistValues + 16) {
+        Log("Property list: a text of %zu tags is refused (at most %zu values are read)", tags, kMaxPlistValues);
         return std::nullopt;
     }
     try {
@@ -500,7 +517,11 @@ std::optional<PlistValue> ParsePlist(const std::string& xml) {
             }
         }
         PlistValue value;
-        if (top == nullptr || !ParseValue(*top, 0, value)) {
+        size_t values = 0;
+        if (top == nullptr || !ParseValue(*top, 0, values, value)) {
+            if (values > kMaxPlistValues) {
+                Log("Property list: a text of more than %zu values is refused", kMaxPlistValues);
+            }
             return std::nullopt;
         }
         return value;

@@ -55,14 +55,18 @@ private:
     std::shared_ptr<Dict> mDict;
 };
 
-// The largest property list text read, and the deepest nesting of arrays and dictionaries.
+// The largest property list text read, the deepest nesting of arrays and dictionaries, and the
+// most values in one list (as in the binary form). A text with more markup than that many values
+// need is refused before it is parsed: its document would cost far more than its bytes.
 constexpr size_t kMaxPlistBytes = 4 * 1024 * 1024;
 constexpr int kMaxPlistDepth = 32;
+constexpr size_t kMaxPlistValues = 65536;
 
 // The value of a Base64 digit of the standard alphabet, -1 for any other character.
 int Base64Digit(char c);
 
-// Parses an XML property list; nullopt for anything else (bounded depth and size, never throws).
+// Parses an XML property list; nullopt for anything else (bounded depth, size and values, never
+// throws; a text refused for its bounds is logged).
 // Any malformed part makes the whole text unreadable: half a dictionary is not offered as a whole.
 std::optional<PlistValue> ParsePlist(const std::string& xml);
 // The XML form of value.

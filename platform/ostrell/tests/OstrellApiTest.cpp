@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HostBinaryPlist.h"
+#include "HostPlist.h"
 #include "HostBundleInfo.h"
 #include "HostPasteboard.h"
 #include "HostURLRegistry.h"
@@ -218,6 +219,54 @@ TEST(OstrellApi, ARegistryAndTheListsInsideItShareOneBudget) {
             EXPECT_EQ(HostLogLines::Said("could not be read and is replaced"), uses != 1)
                 << testing::PrintToString(HostLogLines::Lines());
         }
+    }
+}
+
+// The registry in its XML form, as another app may leave it: one of 4 MiB of markup is refused
+// before it is parsed, one of more values than a list may hold after; either way with a line, and
+// the game's own registration is written in its place. A registry that reads but leaves no room
+// for the game's entry gives way to the entry alone.
+TEST(OstrellApi, AnOversizedXmlRegistryDoesNotKeepTheGamesOwnOut) {
+    const auto wrap = [](const std::string& body) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+    };
+    std::string markup = "<dict><key>B</key><array>";
+    while (markup.size() < host::kMaxPlistBytes - 256) {
+        markup += "<true/>";
+    }
+    markup += "</array></dict>";
+    std::string values = "<dict><key>B</key><array>";
+    for (size_t i = 0; i < host::kMaxPlistValues + 1; ++i) {
+        values += "<true/>";
+    }
+    values += "</array></dict>";
+    // Just within the values a list may hold: the game's entry adds the few that overflow it.
+    std::string full = "<dict><key>B</key><array>";
+    for (size_t i = 0; i + 6 < host::kMaxPlistValues; ++i) {
+        full += "<true/>";
+    }
+    full += "</array></dict>";
+    struct Case {
+        const char* what;
+        std::string registry;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"4 MiB of markup", wrap(markup), "tags is refused"},
+        {"a value too many", wrap(values), "values is refused"},
+        {"no room for the game's entry", wrap(full), "replaced by the game's entry alone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        ASSERT_TRUE(host::SetPasteboardData("ostrell_register", "content", c.registry));
+        const HostLogLines log;
+        EXPECT_TRUE(OstrellApiRegister::registerApp("X"));
+        const std::optional<PlistValue::Dict> registry = OstrellApiRegister::getRegisterDictionary();
+        ASSERT_TRUE(registry.has_value());
+        EXPECT_EQ(registry->count("X"), 1u);
+        EXPECT_EQ(registry->size(), 1u);
+        EXPECT_TRUE(HostLogLines::Said(c.line)) << testing::PrintToString(HostLogLines::Lines());
     }
 }
 

@@ -67,6 +67,13 @@ sqlite3* OpenChecked(const std::string& path, int flags, const std::function<boo
         return db;
     }
     sqlite3_close(db);
+    if (!MoveAside(path, damage, who)) {
+        return nullptr;
+    }
+    return Open(path, flags, prepare);
+}
+
+bool MoveAside(const std::string& path, const std::string& damage, const char* who) {
     const std::string aside = path + kDamagedSuffix;
     for (const char* suffix : kCompanions) {
         const std::string from = path + suffix;
@@ -82,11 +89,11 @@ sqlite3* OpenChecked(const std::string& path, int flags, const std::function<boo
         }
         r3aLog("%s: the store %s is damaged (%s) and cannot be moved aside: %s", who, path.c_str(),
                damage.c_str(), std::strerror(errno));
-        return nullptr;
+        return false;
     }
     r3aLog("%s: the store %s is damaged (%s); it is kept as %s and a new one is made", who, path.c_str(),
            damage.c_str(), aside.c_str());
-    return Open(path, flags, prepare);
+    return true;
 }
 
 } // namespace anastore

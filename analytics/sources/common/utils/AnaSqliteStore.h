@@ -20,4 +20,9 @@ constexpr const char* kDamagedSuffix = ".damaged";
 sqlite3* OpenChecked(const std::string& path, int flags, const std::function<bool()>& prepare,
                      const char* who);
 
+/// Moves the closed store at path aside as path + kDamagedSuffix, its journals alongside, with one
+/// log line naming who and damage (what SQLite said). False, with a log line, when it could not be
+/// moved; the store is then left where it is.
+bool MoveAside(const std::string& path, const std::string& damage, const char* who);
+
 } // namespace anastore

@@ -7,6 +7,7 @@
 #include "HostPaths.h"
 #include "HostTempFiles.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -14,8 +15,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,8 @@ struct r3aFile {
     // Write modes: the file being written is temp; r3aFileClose renames it over target.
     std::string target;
     std::string temp;
+    // Read from the update folder in place of the shipped file.
+    bool updateCopy = false;
 };
 
 namespace {
@@ -36,6 +41,13 @@ std::mutex gIndexMutex;
 // Immutable once published: a rebuild makes a new table and swaps the pointer, so an open on
 // another thread keeps the table it took until it is done with it.
 std::shared_ptr<const r3aLiveUpdateConstraint> gIndex;
+// Names whose update-folder copy a reader refused; forgotten with each new index.
+std::set<std::string> gRefusedCopies;
+
+bool IsRefused(const char* path) {
+    std::lock_guard<std::mutex> lock(gIndexMutex);
+    return gRefusedCopies.count(path) != 0;
+}
 
 std::shared_ptr<const r3aLiveUpdateConstraint> CurrentIndex() {
     std::lock_guard<std::mutex> lock(gIndexMutex);
@@ -45,6 +57,17 @@ std::shared_ptr<const r3aLiveUpdateConstraint> CurrentIndex() {
 void PublishIndex(std::shared_ptr<const r3aLiveUpdateConstraint> index) {
     std::lock_guard<std::mutex> lock(gIndexMutex);
     gIndex = std::move(index);
+    gRefusedCopies.clear();
+}
+
+bool EndsWithAny(const std::string& name, std::initializer_list<const char*> suffixes) {
+    for (const char* suffix : suffixes) {
+        const size_t length = strlen(suffix);
+        if (name.size() >= length && name.compare(name.size() - length, length, suffix) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HasParentComponent(const char* name) {
@@ -169,6 +192,34 @@ std::string BundlePath(const char* path) {
     return std::string(g_AppPath) + path;
 }
 
+bool ShippedFileExists(const std::string& path) {
+    struct stat st {};
+    return stat(BundlePath(path.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The update folder's copy of path when it may be read: opened, a regular file, within the bound
+// of its kind. A copy over the bound is refused (the caller then opens the shipped file).
+r3aFile* OpenUpdateCopy(const std::string& home, const char* path, const char* mode) {
+    if (IsRefused(path)) {
+        return nullptr;
+    }
+    r3aFile* file = OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode);
+    if (file == nullptr || mode[0] != 'r') {
+        return file;
+    }
+    file->updateCopy = true;
+    struct stat st {};
+    const int64_t limit = r3a::UpdateCopyByteLimit(path);
+    if (fstat(fileno(file->stream), &st) == 0 && static_cast<int64_t>(st.st_size) > limit) {
+        r3aFileClose(file);
+        r3a::RefuseUpdateCopy(path, std::to_string(static_cast<long long>(st.st_size)) + " bytes, over the " +
+                                        std::to_string(static_cast<long long>(limit)) +
+                                        "-byte bound of its kind");
+        return nullptr;
+    }
+    return file;
+}
+
 void SyncDirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -261,6 +312,64 @@ void FileShutdown() {
     PublishIndex(nullptr);
 }
 
+int64_t UpdateCopyByteLimit(const char* path) {
+    std::string name = path != nullptr ? path : "";
+    for (char& c : name) {
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    constexpr int64_t kMiB = 1 << 20;
+    if (EndsWithAny(name, {".xml", ".nplayout", ".npconfig", ".npmap", ".npsprite", ".npaction", ".npmodule",
+                           ".npscene", ".particle", ".meta", ".csv", ".json", ".shader", ".txt", ".plist",
+                           ".editor", ".course", ".list"})) {
+        return 4 * kMiB;
+    }
+    if (EndsWithAny(name, {".png", ".pzd", ".jpg", ".jpeg", ".pvr", ".xzd", ".bmp", ".gif", ".ogg", ".wav"})) {
+        return 16 * kMiB;
+    }
+    // Tables and binary twins are read as they lie, byte for byte: a table of the most records its
+    // sixteen-bit numbers reach is near 30 MiB.
+    if (EndsWithAny(name, {".bin", ".ttf", ".ttc", ".otf"})) {
+        return 32 * kMiB;
+    }
+    return 64 * kMiB;
+}
+
+bool IsUpdateCopy(const r3aFile* file) {
+    return file != nullptr && file->updateCopy;
+}
+
+bool IsUpdateCopyRefused(const char* path) {
+    return path != nullptr && IsRefused(path);
+}
+
+bool HasUpdateCopy(const char* path) {
+    std::shared_ptr<const r3aLiveUpdateConstraint> index = CurrentIndex();
+    if (path == nullptr || index == nullptr || index->Index(path) == -1 || IsRefused(path)) {
+        return false;
+    }
+    const std::string home = GetUserDirectory();
+    struct stat st {};
+    return !home.empty() && lstat((home + R3A_UPDATE_FOLDER + path).c_str(), &st) == 0;
+}
+
+bool RefuseUpdateCopy(const std::string& path, const std::string& why) {
+    const bool shipped = ShippedFileExists(path);
+    {
+        std::lock_guard<std::mutex> lock(gIndexMutex);
+        if (!gRefusedCopies.insert(path).second) {
+            return shipped;
+        }
+    }
+    if (shipped) {
+        r3aLog("r3aFile: the update folder's %s is refused (%s); the shipped copy is read", path.c_str(),
+               why.c_str());
+    } else {
+        r3aLog("r3aFile: the update folder's %s is refused (%s) and none is shipped: %s is missing", path.c_str(),
+               why.c_str(), path.c_str());
+    }
+    return shipped;
+}
+
 } // namespace r3a
 
 extern "C" {
@@ -291,9 +400,8 @@ r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
             if (tryHome) {
                 std::string home = r3a::GetUserDirectory();
                 if (!home.empty()) {
-                    r3aFile* file = strcmp(folder, R3A_UPDATE_FOLDER) == 0
-                                        ? OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode)
-                                        : OpenAt(home + folder + path, mode);
+                    r3aFile* file = strcmp(folder, R3A_UPDATE_FOLDER) == 0 ? OpenUpdateCopy(home, path, mode)
+                                                                           : OpenAt(home + folder + path, mode);
                     if (file != nullptr) {
                         return file;
                     }

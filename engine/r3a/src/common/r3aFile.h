@@ -30,10 +30,11 @@ int r3aCreateDirectories(const char* path);
 // ---- Files -------------------------------------------------------------------------------
 
 /// Opens path with an fopen mode. With a folder (e.g. R3A_UPDATE_FOLDER) the copy under
-/// home + folder is tried first: for the update folder only when the update list names path, for
-/// any other folder always; otherwise, or when that copy does not open, the shipped file (path
-/// under the bundle) is opened. Before r3aFileInit and with a null folder only the shipped file
-/// is tried.
+/// home + folder is tried first: for the update folder only when the update list names path and
+/// that copy was not refused (r3a::RefuseUpdateCopy, or read larger than the bound of its kind,
+/// r3a::UpdateCopyByteLimit), for any other folder always; otherwise, or when that copy does not
+/// open, the shipped file (path under the bundle) is opened. Before r3aFileInit and with a null
+/// folder only the shipped file is tried.
 ///
 /// Names may come from data files, so a name with a ".." component, or an absolute name outside
 /// the home directory and the bundle, is refused (null). An absolute name inside them is opened as
@@ -73,7 +74,7 @@ int r3aFilePrintf(r3aFile* file, const char* format, ...) __attribute__((format(
 void r3aFileInit(void);
 /// Builds a new index from home + "/Library/Caches/Upgrade/Upgrade.list" and then swaps it in.
 /// Opens on other threads keep using the previous index until the swap; a missing list gives an
-/// empty index.
+/// empty index. Refusals of update-folder copies are forgotten: the new list may name new files.
 void r3aFileReloadUpdateList(void);
 
 } // extern "C"
@@ -93,5 +94,40 @@ bool ReadWholeFile(const std::string& path, const char* folder, std::string& byt
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 /// Drops the update index, as before r3aFileInit (engine shutdown and tests).
 void FileShutdown();
+
+// ---- Update-folder copies ------------------------------------------------------------------
+// A download may leave a damaged, cut or oversized copy in the update folder. The shipped file of
+// the same name then serves, so that a bad update never costs more than the update itself.
+
+/// The most bytes an update-folder copy of path may hold, by the kind its name ends in: XML and
+/// other text content 4 MiB, textures and sounds 16 MiB, tables and binary twins (".bin") and
+/// fonts 32 MiB, anything else 64 MiB. Shipped files stay far below these.
+int64_t UpdateCopyByteLimit(const char* path);
+/// The largest width or height of a texture read from the update folder (shipped ones stay far
+/// below it); a larger one is refused before it is decoded.
+constexpr uint32_t kMaxUpdateTextureSide = 4096;
+/// True when the handle reads an update-folder copy in place of a shipped file.
+bool IsUpdateCopy(const r3aFile* file);
+/// True when an open of path through the update folder reads the update folder's copy: the list
+/// names it, it was not refused and it is there.
+bool HasUpdateCopy(const char* path);
+/// True when the update folder's copy of path was refused since the update list was last read.
+bool IsUpdateCopyRefused(const char* path);
+/// Refuses the update folder's copy of path until the update list is reloaded: later opens
+/// through the update folder read the shipped file. Logs once per copy why, and whether the
+/// shipped file serves or none is shipped (path is then missing). True when a shipped file of that
+/// name exists to read instead.
+bool RefuseUpdateCopy(const std::string& path, const std::string& why);
+/// read() opens path through the update folder and gives a result that tests false on failure.
+/// When it fails on the update folder's copy, that copy is refused for why and read() runs again
+/// on the shipped file.
+template <typename Read> auto ReadWithShippedFallback(const std::string& path, const char* why, Read read) {
+    const bool updated = HasUpdateCopy(path.c_str());
+    auto result = read();
+    if (!result && updated && RefuseUpdateCopy(path, why)) {
+        result = read();
+    }
+    return result;
+}
 
 } // namespace r3a

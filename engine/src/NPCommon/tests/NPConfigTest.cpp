@@ -105,27 +105,45 @@ TEST_F(NPConfigTest, MissingOrBrokenFileKeepsValuesButEmptiesFontLists) {
     }
 }
 
-// A downloaded copy that does not read (cut short, or not text at all) gives way to the shipped
-// file, fonts and all; a good download still wins over it.
+// A downloaded copy that does not read (cut short, or not text at all), or reads but lacks what a
+// start needs (a system font, a sprite resource list that is there), gives way to the shipped
+// file, fonts and all, with a line naming why; a good download still wins over it.
 TEST_F(NPConfigTest, ADamagedUpdatedCopyGivesWayToTheShippedFile) {
     struct Case {
         const char* what;
         std::string updated;
         const char* font;
+        const char* refusal; // null: none logged
     };
+    const std::string fonts = "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFontList>\n";
     const Case cases[] = {
-        {"cut short", "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFont", "Font/Shipped.ttf"},
-        {"not text", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "Font/Shipped.ttf"},
-        {"empty", "", "Font/Shipped.ttf"},
-        {"good", "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFontList>", "Font/New.ttf"},
+        {"cut short", "<SysFontList><Font Name=\"Font/New.ttf\"/></SysFont", "Font/Shipped.ttf",
+         "not readable as XML"},
+        {"not text", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "Font/Shipped.ttf", "not readable as XML"},
+        {"empty", "", "Font/Shipped.ttf", "not readable as XML"},
+        // Well-formed, cut at an element boundary before the font lists.
+        {"cut before the fonts", "<ResourceMeta>Sprite/</ResourceMeta>\n<TemplatePath>GUI/</TemplatePath>\n",
+         "Font/Shipped.ttf", "it names no system font"},
+        {"missing resource list", "<ResourceMeta>Nowhere/</ResourceMeta>\n" + fonts, "Font/Shipped.ttf",
+         "its sprite resource list Nowhere/2DSResource.meta is missing"},
+        {"good", "<ResourceMeta>Sprite/</ResourceMeta>\n" + fonts, "Font/New.ttf", nullptr},
     };
     mBundle.Write("NPEngine.npConfig", "<SysFontList><Font Name=\"Font/Shipped.ttf\"/></SysFontList>");
+    mBundle.Write("Sprite/2DSResource.meta", "");
     for (const Case& c : cases) {
         mSandbox.Home().Write("Library/Caches/Upgrade/NPEngine.npConfig", c.updated);
         mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
         r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
         EXPECT_TRUE(NPConfig::LoadConfig("NPEngine.npConfig")) << c.what;
         EXPECT_EQ(NPConfig::mSysFontVec, std::vector<std::string>{c.font}) << c.what;
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(log.Contains("the update folder's NPEngine.npConfig is refused (" + std::string(c.refusal) +
+                                     "); the shipped copy is read"))
+                << c.what;
+        } else {
+            EXPECT_FALSE(log.Contains("is refused")) << c.what;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "r3aFile.h"
 #include "r3aAppPath.h"
 
 namespace NPXmlHelperTestCases {
@@ -370,6 +371,41 @@ TEST(NPXmlHelper, LoadsADocumentThroughTheFileLayer) {
     NPXmlHelper::ImportValue(doc.get(), "Name", name);
     EXPECT_EQ(name, "Hello world");
     EXPECT_EQ(NPXmlHelper::LoadDocument("Config/missing.xml", nullptr), nullptr);
+}
+
+// An update-folder copy that gives no document (damaged, cut inside a tag or at an element
+// boundary, over the bound of its kind) is refused with a line and the shipped file read; with no
+// shipped file the line names the missing file.
+TEST(NPXmlHelper, AnUnreadableUpdateCopyGivesWayToTheShippedFile) {
+    struct Case {
+        const char* what;
+        std::string updated;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"damaged", std::string("\x89PNG\r\n\x1a\n\xff\x00", 10), "not readable as XML"},
+        {"cut inside a tag", "<Data><Name>New</Name><Na", "not readable as XML"},
+        {"cut at an element boundary", "<Data><Name>New</Name>", "not readable as XML"},
+        {"oversized", "<Data>" + std::string(4u << 20, ' ') + "</Data>", "-byte bound of its kind"},
+    };
+    for (const Case& c : cases) {
+        testsupport::FileSandbox sandbox;
+        sandbox.Bundle().Write("Config/a.xml", "<Data><Name>Shipped</Name></Data>");
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\nConfig/new.xml\n");
+        sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Config/new.xml", c.updated);
+        r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
+        std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER);
+        ASSERT_TRUE(doc) << c.what;
+        std::string name;
+        NPXmlHelper::ImportValue(NPXmlHelper::ImportValue(doc.get(), "Data"), "Name", name);
+        EXPECT_EQ(name, "Shipped") << c.what;
+        EXPECT_TRUE(log.Contains("the update folder's Config/a.xml is refused (")) << c.what;
+        EXPECT_TRUE(log.Contains(c.refusal)) << c.what;
+        EXPECT_EQ(NPXmlHelper::LoadDocument("Config/new.xml", R3A_UPDATE_FOLDER), nullptr) << c.what;
+        EXPECT_TRUE(log.Contains("and none is shipped: Config/new.xml is missing")) << c.what;
+    }
 }
 
 TEST(NPXmlHelper, HigherLibraryListsUseTheSameRule) {

@@ -15,6 +15,7 @@
 #include "NPGUIWindow.h"
 #include "NPIDAllocator.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace NPGUIWindowLayoutTestCases {
 
@@ -132,6 +133,51 @@ TEST_F(WindowLayoutTest, AnUnknownClassInATwinFailsTheFileAndNamesIt) {
     EXPECT_TRUE(NPGUIDesktop::sInstance->GetChildren().empty());
     NPGUIDesktop::ShutDown();
     NPConfig::mBinaryLoad = binary;
+}
+
+// A downloaded layout that does not load (damaged, cut at an element boundary, holding no window,
+// a binary twin cut short) gives way to the shipped layout: the page keeps its controls.
+TEST_F(WindowLayoutTest, AnUnusableUpdatedLayoutGivesWayToTheShippedOne) {
+    const std::string shipped = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Window ID="4294967295" Name="Splash">
+  <Children><NPGUIButton Name="login"/><NPGUIButton Name="guest"/></Children>
+</Window>)";
+    struct Case {
+        const char* what;
+        bool binary;
+        std::string updated;
+    };
+    const std::string twin = OnePanelWindowTwin().AsString();
+    const Case cases[] = {
+        {"damaged", false, std::string("\x1f\x8b\x08\x00\x00", 5) + std::string(40, '\xee')},
+        {"cut at an element boundary", false,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Window ID=\"4294967295\" Name=\"Splash\">\n"
+         "  <Children><NPGUIButton Name=\"login\"/>"},
+        {"cut before its window", false, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- the login page -->\n"},
+        {"binary twin cut short", true, twin.substr(0, twin.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        testsupport::FileSandbox sandbox;
+        sandbox.Bundle().Write("Layout/Splash.npLayout", shipped);
+        NPGUIWindow source;
+        ASSERT_TRUE(source.LoadXmlFile("Layout/Splash.npLayout"));
+        ASSERT_TRUE(source.SaveBinFile("Layout/Splash.npLayout.bin"));
+        const std::string file = c.binary ? "Layout/Splash.npLayout.bin" : "Layout/Splash.npLayout";
+        sandbox.Home().Write("Library/Caches/Upgrade/" + file, c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", file + "\n");
+        r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
+        const bool binary = NPConfig::mBinaryLoad;
+        NPConfig::mBinaryLoad = c.binary;
+        NPGUIDesktop::Init();
+        NPGUIWindow* window = NPGUIDesktop::sInstance->AddWindowFromFile("Layout/Splash.npLayout");
+        ASSERT_NE(window, nullptr) << c.what;
+        EXPECT_NE(window->RecChildByName("login"), nullptr) << c.what;
+        EXPECT_NE(window->RecChildByName("guest"), nullptr) << c.what;
+        EXPECT_TRUE(log.Contains("the update folder's " + file + " is refused (")) << c.what;
+        NPGUIDesktop::ShutDown();
+        NPConfig::mBinaryLoad = binary;
+    }
 }
 
 TEST_F(WindowLayoutTest, LayoutFilesRoundTripThroughBothForms) {

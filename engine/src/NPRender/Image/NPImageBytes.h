@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -40,5 +41,11 @@ std::unique_ptr<NPPixelBuffer> MakeBuffer(const char* who, uint32_t width, uint3
 /// buffer would be empty. Lets a reader compare a header's promise with the bytes left before it
 /// allocates anything.
 uint64_t FaceBytes(uint32_t width, uint32_t height, NPPixelFormat format, uint32_t levelCount);
+
+/// The width and height a picture's header announces (PNG, JPEG, GIF, BMP), read from the first
+/// bytes of its file without decoding anything; false when the bytes give no size.
+bool AnnouncedSize(const uint8_t* head, size_t length, uint32_t& width, uint32_t& height);
+/// How many bytes of a file AnnouncedSize may need: a JPEG's size follows its leading segments.
+constexpr size_t kMaxHeadBytes = 256u * 1024u;
 
 } // namespace npimage

@@ -113,6 +113,61 @@ TEST_F(ImageLoader, ReadsFilesThroughTheUpdateOverlay) {
     EXPECT_TRUE(log.Contains("cannot open Texture/Test/c.xzd"));
 }
 
+// A downloaded image that does not decode (damaged, cut at a chunk boundary) or is larger than
+// any shipped texture gives way to the shipped one, with a line; a large one is refused from its
+// header, before anything is decoded.
+TEST_F(ImageLoader, AnUnusableUpdateCopyGivesWayToTheShippedImage) {
+    PngSpec small;
+    small.width = 2;
+    small.height = 2;
+    small.rows = std::string(2 * 2 * 3, '\x40');
+    const std::string shippedPng = Png(small);
+    PngSpec single;
+    single.rows = "\x10\x20\x30";
+    std::string hugePng = Png(single);
+    // The header chunk's width and height (its check value no longer matches: nothing may read
+    // past the header).
+    for (size_t at : {size_t{16}, size_t{20}}) {
+        hugePng[at] = 0;
+        hugePng[at + 1] = 0;
+        hugePng[at + 2] = '\x13';
+        hugePng[at + 3] = '\x88'; // 5000
+    }
+    constexpr size_t kSignatureAndHeader = 8 + 25;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string updated;
+        const char* refusal;
+        uint32_t shippedWidth;
+    };
+    const Case cases[] = {
+        {"damaged png", "Texture/a.png", "\x89PNG\r\n\x1a\n" + std::string(64, '\x5a'), "not a readable image", 2},
+        {"png cut after its header chunk", "Texture/a.png", shippedPng.substr(0, kSignatureAndHeader),
+         "not a readable image", 2},
+        {"png of 5000 x 5000", "Texture/a.png", hugePng,
+         "5000 x 5000 pixels, over the 4096 x 4096 bound of downloaded textures", 2},
+        {"xzd one pixel too wide", "Texture/a.xzd", Xzd(1, 4097, 1, std::string(4097, '\x05')),
+         "4097 x 1 pixels, over the 4096 x 4096 bound of downloaded textures", 2},
+    };
+    for (const Case& c : cases) {
+        testsupport::FileSandbox sandbox(false);
+        sandbox.Bundle().Write("Texture/a.png", shippedPng);
+        sandbox.Bundle().Write("Texture/a.xzd", Xzd(1, 2, 1, "\x01\x02"));
+        sandbox.Home().Write(std::string("Library/Caches/Upgrade/") + c.file, c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", std::string(c.file) + "\n");
+        r3aFileInit();
+        testsupport::LogCapture log;
+        std::unique_ptr<NPPixelBuffer> image = Loader().ReadImageFile(c.file);
+        ASSERT_NE(image, nullptr) << c.what;
+        EXPECT_EQ(image->GetWidth(), c.shippedWidth) << c.what;
+        EXPECT_TRUE(log.Contains(std::string("the update folder's ") + c.file + " is refused (" + c.refusal +
+                                 "); the shipped copy is read"))
+            << c.what;
+        r3a::FileShutdown();
+    }
+}
+
 TEST_F(ImageLoader, FailuresGiveNullAndALogLine) {
     testsupport::FileSandbox sandbox;
     sandbox.Bundle().Write("bad.png", "\x89PNG but nothing after");

@@ -294,6 +294,50 @@ TEST_F(LoaderTest, ReadsThroughTheUpdateFolderAndReportsFailures) {
     }
 }
 
+// The offset of the last Ogg page of a stream: cutting there leaves whole pages only, a stream
+// that still decodes, only shorter.
+size_t LastOggPage(const std::string& ogg) {
+    return ogg.rfind("OggS");
+}
+
+// A downloaded sound that does not read (damaged) or was cut short (a WAV's samples, an Ogg stream
+// at a page boundary) gives way to the shipped one, with a line naming the file.
+TEST_F(LoaderTest, AnUnusableUpdateCopyGivesWayToTheShippedSound) {
+    const std::string wav = ToneWav(22050, 440, 100);
+    const std::string ogg = Slurp(DataDir() + "mono22050.ogg");
+    ASSERT_GT(LastOggPage(ogg), 0u);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string updated;
+        uint32_t shippedSize;
+    };
+    const Case cases[] = {
+        {"damaged wav", "Sound/a.wav", "RIFF" + std::string(60, '\x7f'), 200},
+        {"wav cut inside its samples", "Sound/a.wav", wav.substr(0, wav.size() - 100), 200},
+        {"damaged ogg", "Sound/a.ogg", "OggS" + std::string(200, '\x33'), 4410},
+        {"ogg cut at a page boundary", "Sound/a.ogg", ogg.substr(0, LastOggPage(ogg)), 4410},
+    };
+    for (const Case& c : cases) {
+        testsupport::FileSandbox sandbox(false);
+        sandbox.Bundle().Write("Sound/a.wav", wav);
+        sandbox.Bundle().Write("Sound/a.ogg", ogg);
+        sandbox.Home().Write(std::string("Library/Caches/Upgrade/") + c.file, c.updated);
+        sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", std::string(c.file) + "\n");
+        r3aFileInit();
+        testsupport::LogCapture log;
+        Decoded d;
+        EXPECT_TRUE(NPAudioLoader::sInstance->Read(c.file, d.offset, d.size, d.frequency, d.format, d.byteRate,
+                                                   d.channels, d.codec, d.bits, d.data, true))
+            << c.what;
+        EXPECT_EQ(d.size, c.shippedSize) << c.what;
+        EXPECT_TRUE(log.Contains(std::string("the update folder's ") + c.file +
+                                 " is refused (not a readable sound); the shipped copy is read"))
+            << c.what;
+        r3a::FileShutdown();
+    }
+}
+
 // A file really holding more samples than any sound may have: refused from its header, before a
 // byte of samples is read or allocated, with a log line naming the file. The file is sparse, so it
 // costs no disk.

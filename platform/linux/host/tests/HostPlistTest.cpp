@@ -1,9 +1,11 @@
 #include "HostPlist.h"
+#include "HostLog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace HostPlistTestCases {
 
@@ -109,6 +111,54 @@ TEST(HostPlist, RefusesEveryMalformedText) {
     }
     // The deepest nesting allowed still reads.
     EXPECT_TRUE(host::ParsePlist(Wrap(Nested(host::kMaxPlistDepth))));
+}
+
+std::vector<std::string>& PlistLogLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void PlistLogSink(const char* line) {
+    PlistLogLines().emplace_back(line);
+}
+
+// A text is bounded by its values as the binary form is: one with more markup than the most
+// values need is refused before its document is built, one with more values after; each refusal
+// says why. Up to the bound a list still reads.
+TEST(HostPlist, RefusesTextsOfTooManyValuesWithALine) {
+    const auto trues = [](size_t count) {
+        std::string body = "<array>";
+        for (size_t i = 0; i < count; ++i) {
+            body += "<true/>";
+        }
+        return Wrap(body + "</array>");
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* line; // null: read
+    };
+    const Case cases[] = {
+        {"markup for far more values", trues(5 * host::kMaxPlistValues), "tags is refused"},
+        {"one value too many", trues(host::kMaxPlistValues), "more than 65536 values is refused"},
+        {"as many values as allowed", trues(host::kMaxPlistValues - 1), nullptr},
+        {"over the bytes", Wrap("<string>" + std::string(host::kMaxPlistBytes, 'x') + "</string>"),
+         "bytes is refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlistLogLines().clear();
+        const host::LogLineSink before = host::SetLogLineSink(&PlistLogSink);
+        const bool read = host::ParsePlist(c.text).has_value();
+        host::SetLogLineSink(before);
+        EXPECT_EQ(read, c.line == nullptr);
+        if (c.line != nullptr) {
+            ASSERT_EQ(PlistLogLines().size(), 1u);
+            EXPECT_NE(PlistLogLines()[0].find(c.line), std::string::npos) << PlistLogLines()[0];
+        } else {
+            EXPECT_TRUE(PlistLogLines().empty());
+        }
+    }
 }
 
 TEST(HostPlist, WritesTheDocumentedForm) {

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -520,6 +521,94 @@ TEST_F(FileLayer, UpdateListIsReadOnlyToItsLimit) {
     EXPECT_EQ(ReadThrough("early.txt", R3A_UPDATE_FOLDER), "home");
     EXPECT_EQ(ReadThrough("late.txt", R3A_UPDATE_FOLDER), "shipped");
     EXPECT_TRUE(log.Contains("only the first 262144 bytes of the update list are read"));
+}
+
+// Each kind of content has its own bound for an update-folder copy, far above any shipped file.
+TEST(UpdateCopyBounds, FollowTheKindOfTheName) {
+    constexpr int64_t kMiB = 1 << 20;
+    const std::vector<std::pair<const char*, int64_t>> cases = {
+        {"Layout/Splash.npLayout", 4 * kMiB}, {"NPEngine.npConfig", 4 * kMiB},  {"Config/a.XML", 4 * kMiB},
+        {"GUI/Language.csv", 4 * kMiB},       {"Entity/T.json", 4 * kMiB},      {"Config/Shop.bin", 32 * kMiB},
+        {"Texture/a.png", 16 * kMiB},         {"Texture/a.pzd", 16 * kMiB},     {"Sound/bgm/menu.ogg", 16 * kMiB},
+        {"Sound/sfx/hit.wav", 16 * kMiB},     {"Font/wqy-microhei.ttc", 32 * kMiB}, {"Other/file", 64 * kMiB},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(r3a::UpdateCopyByteLimit(c.first), c.second) << c.first;
+    }
+}
+
+// An update-folder copy over the bound of its kind is refused with a line naming its size; the
+// shipped file serves, or, when none is shipped, the line says the file is missing.
+TEST_F(FileLayer, OversizedUpdateCopiesAreRefused) {
+    WriteList("Layout/Big.npLayout\nLayout/New.npLayout\nLayout/Small.npLayout\n");
+    const std::string big(static_cast<size_t>(r3a::UpdateCopyByteLimit("Layout/Big.npLayout")) + 1, ' ');
+    mHome.Write("Library/Caches/Upgrade/Layout/Big.npLayout", big);
+    mHome.Write("Library/Caches/Upgrade/Layout/New.npLayout", big);
+    mHome.Write("Library/Caches/Upgrade/Layout/Small.npLayout", "home");
+    mBundle.Write("Layout/Big.npLayout", "shipped");
+    mBundle.Write("Layout/Small.npLayout", "shipped");
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_EQ(ReadThrough("Layout/Big.npLayout", R3A_UPDATE_FOLDER), "shipped");
+    EXPECT_TRUE(log.Contains("the update folder's Layout/Big.npLayout is refused (4194305 bytes, over the "
+                             "4194304-byte bound of its kind); the shipped copy is read"));
+    EXPECT_EQ(ReadThrough("Layout/New.npLayout", R3A_UPDATE_FOLDER), "<null>");
+    EXPECT_TRUE(log.Contains("Layout/New.npLayout is refused (4194305 bytes, over the 4194304-byte bound of its "
+                             "kind) and none is shipped: Layout/New.npLayout is missing"));
+    EXPECT_EQ(ReadThrough("Layout/Small.npLayout", R3A_UPDATE_FOLDER), "home");
+    // The bound is for content read through the update folder only.
+    r3aFile* direct = r3aFileOpen((mHome.Path() + "/Library/Caches/Upgrade/Layout/Big.npLayout").c_str(), "rb",
+                                  nullptr);
+    EXPECT_NE(direct, nullptr);
+    r3aFileClose(direct);
+}
+
+// A reader that cannot use an update-folder copy refuses it: the shipped file serves from then on,
+// with one log line, until a new update list is read.
+TEST_F(FileLayer, RefusedUpdateCopiesGiveWayToTheShippedFile) {
+    WriteList("a.xml\n");
+    WriteBothCopies({"a.xml"});
+    testsupport::LogCapture log;
+    r3aFileInit();
+    EXPECT_TRUE(r3a::HasUpdateCopy("a.xml"));
+    EXPECT_FALSE(r3a::HasUpdateCopy("b.xml"));
+    EXPECT_TRUE(r3a::RefuseUpdateCopy("a.xml", "not readable"));
+    EXPECT_TRUE(r3a::RefuseUpdateCopy("a.xml", "not readable"));
+    EXPECT_FALSE(r3a::HasUpdateCopy("a.xml"));
+    EXPECT_TRUE(r3a::IsUpdateCopyRefused("a.xml"));
+    EXPECT_EQ(ReadThrough("a.xml", R3A_UPDATE_FOLDER), "shipped");
+    size_t lines = 0;
+    for (const std::string& line : log.Lines()) {
+        lines += line.find("the update folder's a.xml is refused (not readable); the shipped copy is read") !=
+                 std::string::npos;
+    }
+    EXPECT_EQ(lines, 1u);
+    r3aFileReloadUpdateList();
+    EXPECT_FALSE(r3a::IsUpdateCopyRefused("a.xml"));
+    EXPECT_EQ(ReadThrough("a.xml", R3A_UPDATE_FOLDER), "home");
+}
+
+// ReadWithShippedFallback reads again, from the shipped file, only when the read failed on an
+// update-folder copy.
+TEST_F(FileLayer, ReadWithShippedFallbackRetriesOnlyAFailedUpdateCopy) {
+    WriteList("u.txt\n");
+    WriteBothCopies({"u.txt", "s.txt"});
+    r3aFileInit();
+    const auto readUnlessHome = [](const char* name, int& reads) {
+        return r3a::ReadWithShippedFallback(name, "refused by the test", [name, &reads] {
+            ++reads;
+            const std::string content = ReadThrough(name, R3A_UPDATE_FOLDER);
+            return content == "home" ? std::nullopt : std::optional<std::string>(content);
+        });
+    };
+    int reads = 0;
+    EXPECT_EQ(readUnlessHome("u.txt", reads), std::optional<std::string>("shipped"));
+    EXPECT_EQ(reads, 2);
+    reads = 0;
+    // Not listed: the shipped file was read at once; its failure is not retried.
+    mBundle.Write("s.txt", "home");
+    EXPECT_EQ(readUnlessHome("s.txt", reads), std::nullopt);
+    EXPECT_EQ(reads, 1);
 }
 
 } // namespace
