@@ -3,9 +3,7 @@
 #include <string>
 
 #include "ActorAssistant.h"
-#include "EntityEvent.h"
 #include "GameStrDef.h"
-#include "MainMenuGUIComp.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIPanel.h"
@@ -16,7 +14,8 @@ namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, CharacterSelectionGUIDesign)
 
-CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : CharacterSelectionGUIDesign(CharacterListItem::RoleKind()) {}
+CharacterSelectionGUIImpl::CharacterSelectionGUIImpl()
+    : CharacterSelectionGUIDesign(CharacterListItem::RoleKind()) {}
 
 CharacterSelectionGUIImpl::~CharacterSelectionGUIImpl() {
     ClearOwner();

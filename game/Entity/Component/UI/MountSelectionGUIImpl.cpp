@@ -1,7 +1,5 @@
 #include "MountSelectionGUIImpl.h"
 
-#include "EntityEvent.h"
-#include "MainMenuGUIComp.h"
 #include "SelectionListItem.h"
 
 namespace HalvornGame {

@@ -315,8 +315,8 @@ void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
             uint32_t type = book->GetPetType();
             PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_DESCRIBE_PET_TYPE, &type);
         }
-    } else if (auto* entry = NPDynamicCast<PetBoxItem>(mPetsList != nullptr ? mPetsList->GetItem(sender)
-                                                                             : nullptr)) {
+    } else if (auto* entry =
+                   NPDynamicCast<PetBoxItem>(mPetsList != nullptr ? mPetsList->GetItem(sender) : nullptr)) {
         PlayerData* player = PetSelectPlayer();
         const PetData* pet = player != nullptr ? player->GetPetByID(entry->GetPetId()) : nullptr;
         if (pet == nullptr) {

@@ -18,7 +18,8 @@ const ShopModel* SelectionKindShop() {
 }
 
 const MountsDesc* SelectionKindMount(uint32_t type) {
-    const MountsModel* mounts = ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
+    const MountsModel* mounts =
+        ConfigCenter::self != nullptr ? ConfigCenter::self->GetMountsModel() : nullptr;
     return mounts != nullptr ? mounts->GetMountsDesc(static_cast<int32_t>(type)) : nullptr;
 }
 

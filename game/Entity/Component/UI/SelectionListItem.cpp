@@ -179,7 +179,7 @@ void SelectionListItem::SetPurchasePanel(bool owned) {
 
 void SelectionListItem::ResetToMaxLv(uint8_t type) {
     GUIUtils::SetLabelText(mMaxLevel, StrUtils::GetLocalizetionStringWithArgs(
-                                    "TEXT_Desc_MAX_LV", static_cast<int32_t>(Kind().MaxLevelOf(type))));
+                                          "TEXT_Desc_MAX_LV", static_cast<int32_t>(Kind().MaxLevelOf(type))));
     GUIUtils::SetVisible(mMaxLevel, true);
     GUIUtils::SetVisible(mLevelBar, false);
     GUIUtils::SetVisible(mLevelPanel, false);
@@ -197,10 +197,10 @@ void SelectionListItem::UpdateDisplay(uint8_t type) {
         GUIUtils::SetLabelText(mName, StrUtils::LanguageText(kind.moreKey));
         GUIUtils::SetPictureIndex(mPortrait, kind.maxEntries);
         GUIUtils::SetVisible(mWaitingNext, true);
-        for (NPGUIControl* part : {static_cast<NPGUIControl*>(mDesc), static_cast<NPGUIControl*>(mLevel),
-                                   mSelected, mBuyInfo, mUpInfo, mNew, mDiamonds, mLevelPanel,
-                                   static_cast<NPGUIControl*>(mMaxLevel), mSkill, mNewEffect,
-                                   static_cast<NPGUIControl*>(mTime), mTrialMark, mPurchase}) {
+        for (NPGUIControl* part :
+             {static_cast<NPGUIControl*>(mDesc), static_cast<NPGUIControl*>(mLevel), mSelected, mBuyInfo,
+              mUpInfo, mNew, mDiamonds, mLevelPanel, static_cast<NPGUIControl*>(mMaxLevel), mSkill,
+              mNewEffect, static_cast<NPGUIControl*>(mTime), mTrialMark, mPurchase}) {
             GUIUtils::SetVisible(part, false);
         }
         return;
@@ -270,8 +270,8 @@ void SelectionListItem::UpdateDisplay(uint8_t type) {
     GUIUtils::SetVisible(mLevel, false);
     GUIUtils::SetVisible(mSelected, false);
     GUIUtils::SetVisible(mLevelPanel, false);
-    GUIUtils::SetLabelText(mMaxLevel,
-                     StrUtils::GetLocalizetionStringWithArgs("TEXT_Desc_MAX_LV", static_cast<int32_t>(maxLevel)));
+    GUIUtils::SetLabelText(mMaxLevel, StrUtils::GetLocalizetionStringWithArgs(
+                                          "TEXT_Desc_MAX_LV", static_cast<int32_t>(maxLevel)));
     GUIUtils::SetVisible(mMaxLevel, true);
 }
 
@@ -287,7 +287,7 @@ void SelectionListItem::UpdateCountDown(uint8_t type) {
                                                             TimeWraper::GetSecondsTime());
     if (left > 0) {
         GUIUtils::SetLabelText(mTime, CollectionRules::TimeLeftText(
-                                    StrUtils::GetLocalizetionString("TEXT_Remaining_Title"), left));
+                                          StrUtils::GetLocalizetionString("TEXT_Remaining_Title"), left));
         GUIUtils::SetVisible(mTime, true);
         GUIUtils::SetVisible(mTrialMark, true);
         return;

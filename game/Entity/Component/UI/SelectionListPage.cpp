@@ -1,6 +1,5 @@
 #include "SelectionListPage.h"
 
-#include "AudioManager.h"
 #include "CollectionRules.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
@@ -199,7 +198,8 @@ void SelectionListPage::ReadyToPurchase(uint32_t type) {
     const bool coins = item->value2 == 0;
     const std::string text = StrUtils::GetLocalizetionStringWithArgs(
         "TEXT_Confirm_Purchase_Tip", static_cast<int32_t>(coins ? item->value1 : item->value2),
-        StrUtils::GetLocalizetionString(coins ? "TEXT_Coin" : "TEXT_Crystal").c_str(), mKind.NameOf(type).c_str());
+        StrUtils::GetLocalizetionString(coins ? "TEXT_Coin" : "TEXT_Crystal").c_str(),
+        mKind.NameOf(type).c_str());
     // The answer carries the item id, not the record: the shop list may be replaced while the
     // question is open, and a record gone by then buys nothing.
     PopupGUI::ShowConfirmMessage(

@@ -395,8 +395,9 @@ TEST_F(SelectionPagesTest, ABoughtRoleOrMountPlaysItsSoundThroughTheAudioManager
     Player().SetCurrentRoleType(1);
     for (const bool mount : {false, true}) {
         SCOPED_TRACE(mount ? "mount" : "role");
-        GameGUIComponent* owner = mount ? static_cast<GameGUIComponent*>(Adopt(new MountSelectionGUIComp()))
-                                        : static_cast<GameGUIComponent*>(Adopt(new CharacterSelectionGUIComp()));
+        GameGUIComponent* owner =
+            mount ? static_cast<GameGUIComponent*>(Adopt(new MountSelectionGUIComp()))
+                  : static_cast<GameGUIComponent*>(Adopt(new CharacterSelectionGUIComp()));
         NPGUIWindow* page = owner->GetPage();
         ASSERT_NE(page, nullptr);
         SelectionListPage& selection = mount ? NPDynamicCast<MountSelectionGUIImpl>(page)->GetList()
