@@ -163,17 +163,8 @@ void PetBoxItem::UpdateHarvestState(float seconds) {
 }
 
 void PetBoxItem::UpdateCountDown(const PetData& pet) {
-    GUIUtils::SetVisible(mTime, false);
-    GUIUtils::SetVisible(mTrialMark, false);
-    if (pet.expireTime == 0) {
-        return;
-    }
-    const uint32_t left = CollectionRules::TrialSecondsLeft(pet.expireTime, TimeWraper::GetLocalServerDiff(),
-                                                            TimeWraper::GetSecondsTime());
-    if (left > 0) {
-        GUIUtils::SetLabelText(mTime, GetTimeDesc("TEXT_Remaining_Title", left));
-        GUIUtils::SetVisible(mTime, true);
-        GUIUtils::SetVisible(mTrialMark, true);
+    const uint32_t left = CollectionRules::ShowTrialLeft(mTime, mTrialMark, pet.expireTime);
+    if (pet.expireTime == 0 || left > 0) {
         return;
     }
     if (ProfileManager::self == nullptr) {

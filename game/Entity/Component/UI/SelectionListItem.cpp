@@ -20,7 +20,6 @@
 #include "SelectionListWindow.h"
 #include "ShopModel.h"
 #include "StrUtils.h"
-#include "TimeWraper.h"
 
 namespace HalvornGame {
 
@@ -278,18 +277,8 @@ void SelectionListItem::UpdateDisplay(uint8_t type) {
 void SelectionListItem::UpdateCountDown(uint8_t type) {
     const SelectionKind& kind = Kind();
     const SelectionRecord record = kind.RecordOf(type);
-    GUIUtils::SetVisible(mTime, false);
-    GUIUtils::SetVisible(mTrialMark, false);
-    if (record.expiry == 0) {
-        return;
-    }
-    const uint32_t left = CollectionRules::TrialSecondsLeft(record.expiry, TimeWraper::GetLocalServerDiff(),
-                                                            TimeWraper::GetSecondsTime());
-    if (left > 0) {
-        GUIUtils::SetLabelText(mTime, CollectionRules::TimeLeftText(
-                                          StrUtils::GetLocalizetionString("TEXT_Remaining_Title"), left));
-        GUIUtils::SetVisible(mTime, true);
-        GUIUtils::SetVisible(mTrialMark, true);
+    const uint32_t left = CollectionRules::ShowTrialLeft(mTime, mTrialMark, record.expiry);
+    if (record.expiry == 0 || left > 0) {
         return;
     }
     if (ProfileManager::self == nullptr) {
