@@ -183,6 +183,8 @@ enum EntityEvent : int32_t {
     EVENT_TASK_STATUS_CHANGED = 312,
     // Sounds of the shop: a purchase, a lucky charm, a point draw (payload: PointItemData).
     EVENT_SOUND_PURCHASE = 34,
+    // A role or a mount was bought on its selection page.
+    EVENT_SOUND_SELECTION_BOUGHT = 327,
     EVENT_SOUND_LUCKY_CHARM = 331,
     EVENT_POINT_DRAW_RESULT = 424,
 

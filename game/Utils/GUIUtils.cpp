@@ -90,6 +90,18 @@ void GUIUtils::SetConditionText(NPGUILabelCondition* label, uint32_t condition, 
     label->SetIndex(condition);
 }
 
+void GUIUtils::SetVisible(NPGUIControl* control, bool visible) {
+    if (control != nullptr) {
+        control->SetVisible(visible);
+    }
+}
+
+void GUIUtils::SetLabelText(NPGUILabel* label, const std::string& utf8) {
+    if (label != nullptr) {
+        label->SetTextA(utf8);
+    }
+}
+
 void GUIUtils::SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index) {
     if (picture == nullptr) {
         return;

@@ -46,6 +46,11 @@ public:
     /// label; an entry the label lacks is only selected.
     static void SetConditionText(NPGUILabelCondition* label, uint32_t condition, const std::string& utf8,
                                  bool trim);
+    /// Sets the control's visible flag directly (no animation); nothing for a null control. For
+    /// pages and rows whose controls the layout may leave out.
+    static void SetVisible(NPGUIControl* control, bool visible);
+    /// Shows utf8 in label as it is; nothing for a null label.
+    static void SetLabelText(NPGUILabel* label, const std::string& utf8);
     /// Selects entry index of a picture condition and of the condition labels among its children:
     /// pictures carry no words, the labels laid over them say them in the player's language.
     static void SetPictureIndex(NPGUIPictureCondition* picture, uint32_t index);

@@ -4,9 +4,9 @@
 // activity points make the hall's reward button ask for the activity reward, whose reply brings up
 // the treasure box, and the box announces its close once its hide animation is over.
 //
-// The preparation page's points button opens the point packs: buying the small pack (after the
-// confirmation) asks for item 5301 and the panel stays, refreshed, on its reply; choosing the
-// owned background and closing the panel sends the choice (112).
+// The point packs, reached from the preparation page through the points mall: buying the small
+// pack (after the confirmation) asks for item 5301 and the panel stays, refreshed, on its reply;
+// choosing the owned background and closing the panel sends the choice (112).
 //
 // The pages are found by their controls' names: a script click on a name logs where it pressed the
 // first shown control of that name, or that none is shown, which tells which day panel holds
@@ -296,13 +296,17 @@ constexpr uint32_t kPackBackgroundExpiry = 1900000000;
 constexpr uint32_t kPackBackgroundAttribute = 65;
 constexpr uint32_t kPackSmallItem = 5301;
 constexpr int kPackPrepareFrame = 420;
-constexpr int kPackPointsFrame = 470;
-constexpr int kPackBuyFrame = 490;
-constexpr int kPackReplyFrame = 530;
-constexpr int kPackCloseFrame = 560;
-constexpr int kPackFrames = 600;
+// The page takes touches once its entrance has ended.
+constexpr int kPackMallFrame = 540;
+constexpr int kPackPointsFrame = 600;
+constexpr int kPackBuyFrame = 620;
+constexpr int kPackReplyFrame = 660;
+constexpr int kPackCloseFrame = 690;
+constexpr int kPackFrames = 730;
 
-TEST(RewardPagesE2ETest, PreparationPointsButtonBuysAPackAndSendsTheBackgroundOnClose) {
+// The preparation page leads to the points mall through its list's head; the mall's packs button
+// opens the point packs.
+TEST(RewardPagesE2ETest, PointPacksFromThePreparationPageBuyAPackAndSendTheBackgroundOnClose) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
@@ -314,7 +318,8 @@ TEST(RewardPagesE2ETest, PreparationPointsButtonBuysAPackAndSendsTheBackgroundOn
     peer.PushAttributesAfter(118, 1, {testpeers::PeerPile{kPackBackgroundPile, {{0, 1}, {1, kPackBackgroundExpiry}}}});
     RewardScript script;
     script.Click(kPackPrepareFrame, "ClassicButton");
-    const int pointsLine = script.Click(kPackPointsFrame, "btn_Points");
+    const int mallLine = script.Click(kPackMallFrame, "btn_PointsMall");
+    const int pointsLine = script.Click(kPackPointsFrame, "Btn_Package");
     const int panelLine = script.Click(kPackBuyFrame - 2, "lab_PointPackTitle");
     const int buyLine = script.Click(kPackBuyFrame, "Btn_Buy1");
     const int confirmLine = script.Click(kPackBuyFrame + 10, "btn_ok");
@@ -327,7 +332,8 @@ TEST(RewardPagesE2ETest, PreparationPointsButtonBuysAPackAndSendsTheBackgroundOn
     ASSERT_EQ(reward.run.status, 0) << reward.run.err;
     const std::string& err = reward.run.err;
 
-    ASSERT_TRUE(ClickedAt(err, pointsLine).shown) << "the points button on the preparation page\n" << err;
+    ASSERT_TRUE(ClickedAt(err, mallLine).shown) << "the list's head on the preparation page\n" << err;
+    ASSERT_TRUE(ClickedAt(err, pointsLine).shown) << "the points mall's packs button\n" << err;
     ASSERT_TRUE(ClickedAt(err, panelLine).shown) << "the point packs\n" << err;
     ASSERT_TRUE(ClickedAt(err, buyLine).shown) << err;
     ASSERT_TRUE(ClickedAt(err, confirmLine).shown) << "the confirmation\n" << err;

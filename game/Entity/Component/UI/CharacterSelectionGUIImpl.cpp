@@ -3,9 +3,7 @@
 #include <string>
 
 #include "ActorAssistant.h"
-#include "EntityEvent.h"
 #include "GameStrDef.h"
-#include "MainMenuGUIComp.h"
 #include "NPGUIButton.h"
 #include "NPGUIEvent.h"
 #include "NPGUIPanel.h"
@@ -16,27 +14,8 @@ namespace HalvornGame {
 
 NP_IMPLEMENT_RTTI(CharacterSelectionGUIImpl, CharacterSelectionGUIDesign)
 
-namespace {
-
-const SelectionKind kRoleKind{"RoleSelectList",
-                              "pan_buyInfo",
-                              "pan_upInfo",
-                              "Name_Role",
-                              "PicCon_Role",
-                              "PB_level",
-                              "pan_PBLevel",
-                              "TEXT_More_Roles",
-                              9,
-                              6000,
-                              MENU_DIRECT_CHARACTER_SELECTION,
-                              EVENT_ROLE_COUNTDOWN_ENDED,
-                              false,
-                              0,
-                              &CharacterListItem::Create};
-
-} // namespace
-
-CharacterSelectionGUIImpl::CharacterSelectionGUIImpl() : CharacterSelectionGUIDesign(kRoleKind) {}
+CharacterSelectionGUIImpl::CharacterSelectionGUIImpl()
+    : CharacterSelectionGUIDesign(CharacterListItem::RoleKind()) {}
 
 CharacterSelectionGUIImpl::~CharacterSelectionGUIImpl() {
     ClearOwner();

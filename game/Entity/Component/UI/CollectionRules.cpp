@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "GUIUtils.h"
+#include "NPGUILabel.h"
 #include "PetData.h"
 #include "PetModel.h"
 #include "PkgCS.h"
 #include "StrUtils.h"
+#include "TimeWraper.h"
 
 namespace HalvornGame {
 
@@ -71,6 +74,20 @@ uint32_t TrialSecondsLeft(uint32_t expiry, int64_t localMinusServer, int64_t now
         return 0;
     }
     return static_cast<uint32_t>(std::min<int64_t>(end - now, UINT32_MAX));
+}
+
+uint32_t ShowTrialLeft(NPGUILabel* time, NPGUIControl* mark, uint32_t expiry) {
+    GUIUtils::SetVisible(time, false);
+    GUIUtils::SetVisible(mark, false);
+    const uint32_t left =
+        TrialSecondsLeft(expiry, TimeWraper::GetLocalServerDiff(), TimeWraper::GetSecondsTime());
+    if (left > 0) {
+        GUIUtils::SetLabelText(time,
+                               TimeLeftText(StrUtils::GetLocalizetionString("TEXT_Remaining_Title"), left));
+        GUIUtils::SetVisible(time, true);
+        GUIUtils::SetVisible(mark, true);
+    }
+    return left;
 }
 
 uint32_t HarvestCycles(int64_t now, int64_t start, uint32_t periodSeconds) {

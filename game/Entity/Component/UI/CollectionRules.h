@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+class NPGUIControl;
+class NPGUILabel;
+
 namespace PkgCS {
 struct PetConfig;
 }
@@ -44,6 +47,9 @@ std::string TimeLeftText(const std::string& title, uint32_t seconds);
 /// Seconds a trial still runs at the local second now, given its server-time expiry and the
 /// connection's local-minus-server difference; 0 when it has run out.
 uint32_t TrialSecondsLeft(uint32_t expiry, int64_t localMinusServer, int64_t now);
+/// An entry's trial as its rows show it now: the time left in time and the trial mark, both hidden
+/// for an item owned for good (expiry 0) and for a trial that has run out. Returns the seconds left.
+uint32_t ShowTrialLeft(NPGUILabel* time, NPGUIControl* mark, uint32_t expiry);
 
 /// Whole growth periods since a harvest started (local seconds). A period of 0 is ripe at once.
 uint32_t HarvestCycles(int64_t now, int64_t start, uint32_t periodSeconds);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "GameGUIWinInterface.h"
-#include "NPGUIListBoxAdvItem.h"
 
 class NPGUIControl;
 class NPGUIListBoxBase;
@@ -36,26 +35,3 @@ protected:
     NPGUIControl* mUpButton = nullptr;
     NPGUIControl* mDownButton = nullptr;
 };
-
-namespace HalvornGame {
-
-struct PetData;
-
-// One of the player's pets in the pet page's list; filled by its page.
-class PetBoxItem : public NPGUIListBoxAdvItem {
-public:
-    NP_DECLARE_RTTI
-    static NPGUIListBoxAdvItem* Create();
-    // Shows the pet: picture, name, quality, bonuses, skill, trial time and harvest.
-    void UpdateDisplay(const PetData& pet);
-};
-
-// One pet the game knows in the hand book; greyed out while the player does not own one.
-class HandBookItem : public NPGUIListBoxAdvItem {
-public:
-    NP_DECLARE_RTTI
-    static NPGUIListBoxAdvItem* Create();
-    void UpdateDisplay(uint32_t petType);
-};
-
-} // namespace HalvornGame

@@ -12,17 +12,16 @@
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GUIUtils.h"
-#include "GameStrDef.h"
-#include "HostNumbers.h"
+#include "HandBookItem.h"
 #include "LocalSaveHelper.h"
 #include "MainMenuGUIComp.h"
-#include "NPGUIFrameRef.h"
 #include "NPGUILabel.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
 #include "NPGUIPictureCondition.h"
 #include "NetworkOpManager.h"
+#include "PetBoxItem.h"
 #include "PetModel.h"
 #include "PlayerData.h"
 #include "PopupGUI.h"
@@ -61,49 +60,9 @@ void PetSelectShow(NPGUIControl* control, bool visible) {
     }
 }
 
-NPGUIControl* PetSelectChild(const NPGUIControl* parent, const char* name) {
-    return parent != nullptr ? parent->RecChildByName(name) : nullptr;
-}
-
 void PetSelectText(NPGUIControl* control, const std::string& text) {
     if (auto* label = NPDynamicCast<NPGUILabel>(control)) {
         label->SetTextA(text);
-    }
-}
-
-void PetSelectIndex(NPGUIControl* control, int32_t index) {
-    if (auto* picture = NPDynamicCast<NPGUIPictureCondition>(control)) {
-        picture->SetIndex(static_cast<uint32_t>(index));
-    }
-}
-
-std::string PetSelectField(const char* text, size_t size) {
-    return std::string(text, strnlen(text, size));
-}
-
-void PetSelectFrame(NPGUIControl* picture, const PkgCS::PetConfig& config) {
-    if (picture == nullptr) {
-        return;
-    }
-    const std::unique_ptr<NPGUIFrameRef> frame(ActorAssistant::CreateGUIFrameRef(
-        GameStrDef::STATIC_PET_SKIN_FILEPATH, GameStrDef::STATIC_PET_SKIN_FILENAME,
-        PetSelectField(config.resName, sizeof(config.resName))));
-    if (frame != nullptr) {
-        picture->SetBackFrame(*frame);
-    }
-}
-
-bool PetSelectHasProduct(const PkgCS::PetConfig& config) {
-    return config.produceKind != -1 && static_cast<int32_t>(config.produceItems[0]) != -1 &&
-           config.produceAmounts[0] > 0;
-}
-
-// The product's growth: growing shows the growing icon and keeps the harvest button off.
-void PetSelectPropReady(NPGUIListBoxAdvItem* entry, bool ready) {
-    PetSelectShow(PetSelectChild(entry, "Mature_Icon_PictureCondition"), ready);
-    PetSelectShow(PetSelectChild(entry, "Growing_PictureCondition"), !ready);
-    if (NPGUIControl* button = PetSelectChild(entry, "Icon_Prop_Button")) {
-        button->SetEnable(ready);
     }
 }
 
@@ -111,6 +70,16 @@ void PetSelectPropReady(NPGUIListBoxAdvItem* entry, bool ready) {
 
 PetSelectGUIImpl::~PetSelectGUIImpl() {
     ClearOwner();
+}
+
+void PetSelectGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
+    PetSelectGUIDesign::OnLoadChildren(args);
+    if (mPetsList != nullptr) {
+        mPetsList->SetItemFactory(&PetBoxItem::Create);
+    }
+    if (mHandBookList != nullptr) {
+        mHandBookList->SetItemFactory(&HandBookItem::Create);
+    }
 }
 
 void PetSelectGUIImpl::OnHide(NPGUIEventArgs& args) {
@@ -195,118 +164,17 @@ void PetSelectGUIImpl::UpdatePetsList() {
     PlayerData* player = PetSelectPlayer();
     if (player == nullptr || player->GetPets().empty()) {
         mPetsList->Hide(true);
-        mGrowth.clear();
         return;
     }
     mPetsList->Show(true);
     std::vector<PetData>& pets = player->GetPets();
     CollectionRules::SortPetsByRarity(pets);
     mPetsList->AddItem(0, static_cast<uint32_t>(pets.size()));
-    mGrowth.assign(pets.size(), -1.0f);
     for (uint32_t i = 0; i < mPetsList->GetItemCount() && i < pets.size(); ++i) {
-        if (NPGUIListBoxAdvItem* entry = mPetsList->GetItem(i)) {
-            FillPetEntry(entry, pets[i]);
+        if (auto* entry = NPDynamicCast<PetBoxItem>(mPetsList->GetItem(i))) {
+            entry->UpdateItem(pets[i], mHighlighted);
         }
     }
-}
-
-void PetSelectGUIImpl::FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& pet) {
-    const PkgCS::PetConfig* config = PetSelectConfig(pet.petType);
-    const PetModel* pets = PetSelectModel();
-    if (config == nullptr || pets == nullptr) {
-        return;
-    }
-    const uint32_t index = entry->GetIndex();
-    const uint32_t period = config->producePeriodHours * 3600u;
-    PetSelectShow(PetSelectChild(entry, "Prop_Icon_Panel"), false);
-    if (NPGUIControl* button = PetSelectChild(entry, "Icon_Prop_Button")) {
-        button->SetEnable(false);
-    }
-    if (PetSelectHasProduct(*config)) {
-        PetSelectShow(PetSelectChild(entry, "Prop_Icon_Panel"), true);
-        const int32_t icon =
-            PetModel::GetProduceIndex(static_cast<uint32_t>(config->produceKind), config->produceItems[0]);
-        PetSelectIndex(PetSelectChild(entry, "Mature_Icon_PictureCondition"), icon);
-        PetSelectIndex(PetSelectChild(entry, "Growing_PictureCondition"), icon);
-        // The pet record's harvest start is in server seconds.
-        const int64_t start = TimeWraper::GetLocalTime(pet.extraAttribute);
-        const int64_t now = TimeWraper::GetSecondsTime();
-        const bool ripe = CollectionRules::HarvestCycles(now, start, period) > 0;
-        PetSelectPropReady(entry, ripe);
-        if (ripe) {
-            PetSelectText(PetSelectChild(entry, "Time_Desc_Label"),
-                          StrUtils::GetLocalizetionString("TEXT_Harvest_Prop_Tips3"));
-        } else {
-            const float elapsed = static_cast<float>(std::max<int64_t>(0, now - start));
-            if (index < mGrowth.size()) {
-                mGrowth[index] = elapsed;
-            }
-            PetSelectText(PetSelectChild(entry, "Time_Desc_Label"),
-                          CollectionRules::TimeLeftText(
-                              "", host::SaturatedInteger<uint32_t>(static_cast<float>(period) - elapsed)));
-        }
-    }
-    const bool highlighted = mHighlighted != 0 && mHighlighted == pet.petId;
-    const std::string name =
-        StrUtils::TableText(PetSelectField(config->displayName, sizeof(config->displayName)));
-    PetSelectShow(PetSelectChild(entry, "PanelSelected"), highlighted);
-    PetSelectIndex(PetSelectChild(entry, "picc_BG"), highlighted ? 1 : 0);
-    PetSelectShow(PetSelectChild(entry, "picc_qualityse"), true);
-    PetSelectIndex(PetSelectChild(entry, "picc_qualityse"), static_cast<int32_t>(config->rarity));
-    PetSelectShow(PetSelectChild(entry, "Name_sele"), highlighted);
-    PetSelectShow(PetSelectChild(entry, "Name_unSele"), !highlighted);
-    PetSelectText(PetSelectChild(entry, highlighted ? "Name_sele" : "Name_unSele"), name);
-    UpdateCountDown(entry, pet);
-    const std::string skill = pets->GetSkillDesc(pet.petType);
-    PetSelectShow(PetSelectChild(entry, "Ability_Panel"), !skill.empty());
-    if (!skill.empty()) {
-        PetSelectText(PetSelectChild(entry, "Ability_Label"), skill);
-    }
-    PetSelectFrame(PetSelectChild(entry, "PetPicture"), *config);
-    const char* lines[] = {"LBC_Desc", "LB_Desc2", "LB_Desc3"};
-    for (const char* line : lines) {
-        PetSelectShow(PetSelectChild(entry, line), false);
-    }
-    const std::vector<std::string> texts = CollectionRules::PetBonusTexts(*pets, pet.petType);
-    for (size_t next = 0; next < texts.size(); ++next) {
-        PetSelectText(PetSelectChild(entry, lines[next]), texts[next]);
-        PetSelectShow(PetSelectChild(entry, lines[next]), true);
-    }
-}
-
-void PetSelectGUIImpl::UpdateCountDown(NPGUIListBoxAdvItem* entry, const PetData& pet) {
-    NPGUIControl* time = PetSelectChild(entry, "Lab_Time");
-    NPGUIControl* mark = PetSelectChild(entry, "Lab_Shiyong");
-    PetSelectShow(time, false);
-    PetSelectShow(mark, false);
-    if (pet.expireTime == 0) {
-        return;
-    }
-    const uint32_t left = CollectionRules::TrialSecondsLeft(pet.expireTime, TimeWraper::GetLocalServerDiff(),
-                                                            TimeWraper::GetSecondsTime());
-    if (left > 0) {
-        PetSelectText(time, CollectionRules::TimeLeftText(
-                                StrUtils::GetLocalizetionString("TEXT_Remaining_Title"), left));
-        PetSelectShow(time, true);
-        PetSelectShow(mark, true);
-        return;
-    }
-    PlayerData* player = PetSelectPlayer();
-    if (player == nullptr) {
-        return;
-    }
-    if (player->GetCurrentPetId() == pet.petId) {
-        player->ResetCurrentPetType();
-    }
-    // The ended trial itself goes, not the first pet of its type (the player may own one for good).
-    // The record goes now; the entry goes when the owner hands the index back, and a pet already
-    // gone hands back no index, so no other entry is removed.
-    const std::vector<PetData>& pets = player->GetPets();
-    const auto found = std::find_if(pets.begin(), pets.end(),
-                                    [&pet](const PetData& owned) { return owned.petId == pet.petId; });
-    int32_t index = found != pets.end() ? static_cast<int32_t>(found - pets.begin()) : -1;
-    player->ClearPetByID(pet.petId);
-    PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_PET_COUNTDOWN_ENDED, &index);
 }
 
 void PetSelectGUIImpl::RefreshPetsListAfterCountDown(int32_t index) {
@@ -315,35 +183,12 @@ void PetSelectGUIImpl::RefreshPetsListAfterCountDown(int32_t index) {
     // An index past the list (no pet of that type was found) removes nothing.
     if (mPetsList != nullptr && index >= 0 && static_cast<uint32_t>(index) < mPetsList->GetItemCount()) {
         mPetsList->DelItem(static_cast<uint32_t>(index));
-        if (static_cast<size_t>(index) < mGrowth.size()) {
-            mGrowth.erase(mGrowth.begin() + index);
-        }
     }
 }
 
 void PetSelectGUIImpl::Update(float seconds) {
+    // The entries grow their products in their own updates.
     PetSelectGUIDesign::Update(seconds);
-    if (mPetsList != nullptr) {
-        PlayerData* player = PetSelectPlayer();
-        for (uint32_t i = 0; i < mPetsList->GetItemCount() && i < mGrowth.size(); ++i) {
-            if (mGrowth[i] < 0.0f || player == nullptr || i >= player->GetPets().size()) {
-                continue;
-            }
-            const PkgCS::PetConfig* config = PetSelectConfig(player->GetPets()[i].petType);
-            NPGUIListBoxAdvItem* entry = mPetsList->GetItem(i);
-            if (config == nullptr || entry == nullptr) {
-                continue;
-            }
-            mGrowth[i] += seconds;
-            const float left = static_cast<float>(config->producePeriodHours * 3600u) - mGrowth[i];
-            if (left < 0.0f) {
-                mGrowth[i] = -1.0f;
-                PetSelectPropReady(entry, true);
-            }
-            PetSelectText(PetSelectChild(entry, "Time_Desc_Label"),
-                          CollectionRules::TimeLeftText("", host::SaturatedInteger<uint32_t>(left)));
-        }
-    }
     UpdateCDState();
 }
 
@@ -358,10 +203,10 @@ void PetSelectGUIImpl::UpdateCDState() {
         return;
     }
     for (uint32_t i = 0; i < mPetsList->GetItemCount() && i < player->GetPets().size(); ++i) {
-        if (NPGUIListBoxAdvItem* entry = mPetsList->GetItem(i)) {
+        if (auto* entry = NPDynamicCast<PetBoxItem>(mPetsList->GetItem(i))) {
             const PetData pet = player->GetPets()[i];
             const size_t before = player->GetPets().size();
-            UpdateCountDown(entry, pet);
+            entry->UpdateCountDown(pet);
             // A trial that ended shifted the records under the entries: the rest wait for the next pass.
             if (player->GetPets().size() != before) {
                 break;
@@ -429,7 +274,9 @@ void PetSelectGUIImpl::ShowHandBook(bool open) {
         mHandBookList->DelItemAll();
         mHandBookList->AddItem(0, static_cast<uint32_t>(mHandBook.size()));
         for (uint32_t i = 0; i < mHandBookList->GetItemCount() && i < mHandBook.size(); ++i) {
-            FillHandBookEntry(mHandBookList->GetItem(i), mHandBook[i].petType);
+            if (auto* entry = NPDynamicCast<HandBookItem>(mHandBookList->GetItem(i))) {
+                entry->UpdateItem(mHandBook[i].petType);
+            }
         }
         GUIUtils::UpdateScrollHint(NPDynamicCast<NPGUIListBoxCol>(mHandBookList), mUpButton, mDownButton);
     }
@@ -441,34 +288,6 @@ void PetSelectGUIImpl::ShowHandBook(bool open) {
                   player != nullptr ? static_cast<int>(player->GetPets().size()) : 0,
                   static_cast<int>(mHandBook.size()));
     PetSelectText(mNumPets, count);
-}
-
-void PetSelectGUIImpl::FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t petType) {
-    const PkgCS::PetConfig* config = PetSelectConfig(petType);
-    const PetModel* pets = PetSelectModel();
-    if (entry == nullptr || config == nullptr || pets == nullptr) {
-        return;
-    }
-    NPGUIControl* picture = PetSelectChild(entry, "pic_PetAnim");
-    if (picture != nullptr) {
-        picture->Show(true);
-    }
-    PetSelectFrame(picture, *config);
-    PetSelectShow(PetSelectChild(entry, "pic_Skill"), !pets->GetSkillDesc(petType).empty());
-    PetSelectText(PetSelectChild(entry, "lab_Name"),
-                  StrUtils::TableText(PetSelectField(config->displayName, sizeof(config->displayName))));
-    PetSelectIndex(PetSelectChild(entry, "Star_PictureCondition"), static_cast<int32_t>(config->rarity));
-    if (auto* base = NPDynamicCast<NPGUIPictureCondition>(PetSelectChild(entry, "Bottom_PictureCondition"))) {
-        base->SetIndex(static_cast<uint32_t>(
-            CollectionRules::HandBookBaseIndex(config->rarity, static_cast<int32_t>(base->GetIndex()))));
-    }
-    PlayerData* player = PetSelectPlayer();
-    if (picture != nullptr) {
-        const bool owned = player != nullptr && player->GetPetByType(petType) != nullptr;
-        picture->SetColor(owned ? NPColor::White : NPColor(0.65f, 0.65f, 0.65f, 1.0f));
-        picture->SetAlpha(owned ? 1.0f : 0.5f);
-        picture->RecalcRecur();
-    }
 }
 
 void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
@@ -489,29 +308,30 @@ void PetSelectGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
         ShowHandBook(false);
     } else if (sender == mAtlasButton) {
         ShowHandBook(true);
-    } else if (NPGUIListBoxAdvItem* book =
-                   mHandBookList != nullptr ? mHandBookList->GetItem(sender) : nullptr) {
+    } else if (auto* book = NPDynamicCast<HandBookItem>(
+                   mHandBookList != nullptr ? mHandBookList->GetItem(sender) : nullptr)) {
         // Any tap on a hand book entry describes its pet on the hatch pop-up.
         if (book->GetIndex() < mHandBook.size()) {
-            uint32_t type = mHandBook[book->GetIndex()].petType;
+            uint32_t type = book->GetPetType();
             PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_DESCRIBE_PET_TYPE, &type);
         }
-    } else if (NPGUIListBoxAdvItem* entry = mPetsList != nullptr ? mPetsList->GetItem(sender) : nullptr) {
+    } else if (auto* entry =
+                   NPDynamicCast<PetBoxItem>(mPetsList != nullptr ? mPetsList->GetItem(sender) : nullptr)) {
         PlayerData* player = PetSelectPlayer();
-        const uint32_t index = entry->GetIndex();
-        if (player == nullptr || index >= player->GetPets().size()) {
+        const PetData* pet = player != nullptr ? player->GetPetByID(entry->GetPetId()) : nullptr;
+        if (pet == nullptr) {
             return;
         }
-        const PetData pet = player->GetPets()[index];
+        const uint64_t petId = pet->petId;
         if (sender->GetName() == "Icon_Prop_Button") {
-            HarvestProps(pet.petId);
+            HarvestProps(petId);
         } else if (sender->GetName() == "Ability_Button") {
-            if (PetSelectConfig(pet.petType) != nullptr) {
-                uint32_t type = pet.petType;
+            if (PetSelectConfig(pet->petType) != nullptr) {
+                uint32_t type = pet->petType;
                 PostToEntityManager(EVENT_CATEGORY_ENTITY, EVENT_DESCRIBE_PET_TYPE, &type);
             }
         } else {
-            mHighlighted = mHighlighted == pet.petId ? 0 : pet.petId;
+            mHighlighted = mHighlighted == petId ? 0 : petId;
             UpdatePetsList();
         }
     }
@@ -526,12 +346,15 @@ void PetSelectGUIImpl::OnEventListBoxItemShow(NPGUIEventArgs& args) {
     const uint32_t index = entry->GetIndex();
     PlayerData* player = PetSelectPlayer();
     if (mPetsList != nullptr && mPetsList->GetItem(index) == entry) {
-        if (player != nullptr && index < player->GetPets().size()) {
-            FillPetEntry(entry, player->GetPets()[index]);
+        auto* pet = NPDynamicCast<PetBoxItem>(entry);
+        if (pet != nullptr && player != nullptr && index < player->GetPets().size()) {
+            pet->UpdateItem(player->GetPets()[index], mHighlighted);
         }
     } else if (mHandBookList != nullptr && mHandBookList->GetItem(index) == entry &&
                index < mHandBook.size()) {
-        FillHandBookEntry(entry, mHandBook[index].petType);
+        if (auto* book = NPDynamicCast<HandBookItem>(entry)) {
+            book->UpdateItem(mHandBook[index].petType);
+        }
     }
 }
 

@@ -25,6 +25,8 @@ public:
 
     ~PetSelectGUIImpl() override;
 
+    // Installs the rows of the pet list and the hand book.
+    void OnLoadChildren(NPGUIEventArgs& args) override;
     void OnShow(NPGUIEventArgs& args) override;
     void OnHide(NPGUIEventArgs& args) override;
     void Update(float seconds) override;
@@ -55,9 +57,6 @@ public:
     uint64_t GetHighlightedPet() const { return mHighlighted; }
     uint64_t GetHarvestPet() const { return mHarvestPet; }
     const std::vector<PetHandBookData>& GetHandBook() const { return mHandBook; }
-    // The list rows' display: a pet entry and a hand book entry.
-    void FillPetEntry(NPGUIListBoxAdvItem* entry, const PetData& pet);
-    void FillHandBookEntry(NPGUIListBoxAdvItem* entry, uint32_t petType);
 
 private:
     void InitPetsList();
@@ -66,7 +65,6 @@ private:
     void TryPurchasePet();
     void PurchasePet();
     void UpdateCDState();
-    void UpdateCountDown(NPGUIListBoxAdvItem* entry, const PetData& pet);
 
     bool mWaiting = false;
     uint64_t mPreviousPet = 0;
@@ -75,8 +73,6 @@ private:
     uint64_t mHarvestPet = 0;
     uint32_t mCountdownSecond = 0;
     std::vector<PetHandBookData> mHandBook;
-    // Per entry of the pet list: growth since the last fill, in seconds, and whether it grows.
-    std::vector<float> mGrowth;
 };
 
 } // namespace HalvornGame

@@ -283,11 +283,14 @@ void PurchaseMenuGUIComp::OnPurchaseReply(const Zudad::Event& event) {
         }
     } else if (id < kRoleUpgradeEnd) {
         page->RefreshPlayerInfo(true);
+        // A level brings its score and coin bonuses: the run's totals follow at once.
+        page->RefreshAdditionInfo();
         // The level bought at once from the page is told, as every purchase here is.
         ShowTipMsg(id);
         PurchaseSound(EVENT_ITEM_UPGRADED);
     } else if (id > kRoleUpgradeEnd && id < kMountUpgradeEnd) {
         page->RefreshMountInfo();
+        page->RefreshAdditionInfo();
         ShowTipMsg(id);
         PurchaseSound(EVENT_ITEM_UPGRADED);
     } else if (id == kRoleUpgradeEnd || id <= kOtherPagesLast || PurchaseIsCurrencyPack(id)) {

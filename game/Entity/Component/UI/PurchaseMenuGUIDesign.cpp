@@ -22,7 +22,6 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mPanPrepare = NPDynamicCast<NPGUIPanel>(RecChildByName(kAnimPanelName));
     mBtnStart = NPDynamicCast<NPGUIButton>(RecChildByName("StartButton"));
     mBtnBack = NPDynamicCast<NPGUIButton>(RecChildByName("ReturnButton"));
-    mBtnPoints = NPDynamicCast<NPGUIButton>(RecChildByName("btn_Points"));
     mBtnRole = NPDynamicCast<NPGUIButton>(RecChildByName("RoleButton"));
     mBtnMount = NPDynamicCast<NPGUIButton>(RecChildByName("MountButton"));
     mBtnPet = NPDynamicCast<NPGUIButton>(RecChildByName("PetButton"));

@@ -34,7 +34,6 @@ protected:
     NPGUIPanel* mPanPrepare = nullptr;
     NPGUIButton* mBtnStart = nullptr;
     NPGUIButton* mBtnBack = nullptr;
-    NPGUIButton* mBtnPoints = nullptr;
     NPGUIButton* mBtnRole = nullptr;
     NPGUIButton* mBtnMount = nullptr;
     NPGUIButton* mBtnPet = nullptr;

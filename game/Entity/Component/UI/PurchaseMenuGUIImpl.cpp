@@ -325,10 +325,6 @@ void PurchaseMenuGUIImpl::OnEventButtonClick(NPGUIEventArgs& args) {
         } else if (matchKind == kMatchFriend || matchKind == kMatchWorld) {
             BackToPvp(static_cast<int32_t>(matchKind));
         }
-    } else if (args.sender == mBtnPoints) {
-        // A player choosing packs is not about to start: the unattended start waits for the next show.
-        mAutoPress.Disarm();
-        ShowPointPacks();
     } else if (args.sender == mBtnRole) {
         mAutoPress.Disarm();
         MainMenuGUIComp::ShowCharacterSelection();

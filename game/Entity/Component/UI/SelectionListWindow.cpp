@@ -39,7 +39,7 @@ void SelectionListWindow::OnEventListBoxItemShow(NPGUIEventArgs& args) {
 
 void SelectionListWindow::OnEventMouseClick(NPGUIEventArgs& args) {
     GameGUIWinInterface::OnEventMouseClick(args);
-    // Buttons answer through their own click event.
+    // Buttons answer through their own click event, in their rows.
     if (NPDynamicCast<NPGUIButton>(args.sender) == nullptr) {
         mList.OnClick(args.sender);
     }
@@ -50,10 +50,11 @@ void SelectionListWindow::OnEventButtonClick(NPGUIEventArgs& args) {
     if (args.sender == nullptr) {
         return;
     }
+    // The entries' buttons answered in their rows on the way here.
     if (args.sender == mBtnHide) {
         mList.SendSelection();
-    } else if (!OnPageButton(args.sender)) {
-        mList.OnClick(args.sender);
+    } else {
+        OnPageButton(args.sender);
     }
 }
 

@@ -8,7 +8,7 @@ class NPGUIButton;
 namespace HalvornGame {
 
 // The window the role and mount selection pages share: it binds the list and the Done button on
-// loading and hands the list its show, frame, row and tap events.
+// loading and hands the list its show, frame, row and tap events; the rows answer their buttons.
 class SelectionListWindow : public GameGUIWinInterface {
 public:
     NP_DECLARE_RTTI

@@ -1,6 +1,7 @@
 // The hall guide on its shipped layout: created hidden, each show operation brings up the mask and
 // its one hint, every way of closing reports the end of the hint exactly once, only the giving-heart
-// hint gives the heart, and only the sending-heart hint closes on a tap of the mask.
+// hint gives the heart, only the sending-heart hint closes on a tap of the mask, and the prop hint
+// points at the preparation page's props column.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include "GUIManager.h"
 #include "GuideGUIImpl.h"
 #include "LocalSaveHelper.h"
+#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
+#include "NPGUILabel.h"
 #include "NPGUILabelCondition.h"
 #include "NPGUILib.h"
 #include "NPGUIPictureCondition.h"
@@ -115,6 +118,27 @@ protected:
     GuideEventProbe* probe = nullptr;
     GuideGUIImpl* page = nullptr;
 };
+
+// The prop hint's pointer stands just left of the preparation page's props column, within its
+// height, pointing right at it (both pages on the same design screen, as the game shows them).
+TEST_F(GuideGUIImplTest, ThePropHintPointsAtThePreparationPagesPropsColumn) {
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    ASSERT_NE(desktop, nullptr);
+    NPGUIWindow* preparation = desktop->AddWindowFromFile("Layout/PlayerInfo_new_4.npLayout");
+    ASSERT_NE(preparation, nullptr);
+    NPGUIControl* column = preparation->RecChildByName("ItemListBox");
+    ASSERT_NE(column, nullptr);
+    page->ShowPurchaseProps();
+    auto* pointer = NPDynamicCast<NPGUILabel>(Control("lab_Pointer", "UseToolPanel"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->GetTextA(), "\u25b6") << "it points right";
+    const NPRect at = pointer->GetRenderRealRTAbs();
+    const NPRect props = column->GetRenderRealRTAbs();
+    EXPECT_LE(at.right, props.left);
+    EXPECT_GE(at.right, props.left - 24);
+    EXPECT_GE(at.top, props.top);
+    EXPECT_LE(at.bottom, props.bottom);
+}
 
 TEST_F(GuideGUIImplTest, CreatedHiddenAndEachShowBringsUpTheMaskWithItsOneHint) {
     EXPECT_FALSE(page->GetVisible());

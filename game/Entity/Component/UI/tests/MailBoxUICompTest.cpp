@@ -1,7 +1,8 @@
 // The mailbox and its owner. On the shipped layout: the tab an opening shows, the badges, the
-// buttons' frames by bonus kind, leaving, and a late picture. Against the loopback peer's mailbox:
-// each tab fetched once per opening in pages of 10, taking all hearts in one request (and nothing
-// without a heart), and a pet relayed only while a bonus is being taken.
+// buttons' frames by bonus kind, leaving, a late picture, and the receiving-heart guide's pointer.
+// Against the loopback peer's mailbox: each tab fetched once per opening in pages of 10, taking all
+// hearts in one request (and nothing without a heart), and a pet relayed only while a bonus is
+// being taken.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "../../../../Game/Net/tests/NetOpSession.h"
 #include "Entity.h"
 #include "EntityManager.h"
+#include "GuideGUIImpl.h"
 #include "MailBoxGUIImpl.h"
 #include "MailBoxUIComp.h"
 #include "MailData.h"
@@ -32,6 +34,7 @@ namespace MailBoxUICompTestCases {
 
 namespace {
 
+using HalvornGame::GuideGUIImpl;
 using HalvornGame::LocalSaveHelper;
 using HalvornGame::MailBoxGUIImpl;
 using HalvornGame::MailBoxUIComp;
@@ -70,8 +73,9 @@ void HoldBonus(uint64_t id, uint32_t kind, uint32_t itemId, uint32_t amount) {
 class MailBoxPageTest : public menupagestest::MenuPagesFixture {
 protected:
     void WriteTables() override {
-        tables.Files().Bundle().Write(MailBoxGUIImpl::kLayoutFile,
-                                      menupagestest::ReadShipped(MailBoxGUIImpl::kLayoutFile));
+        for (const char* layout : {MailBoxGUIImpl::kLayoutFile, "Layout/Hall_NewGuide.npLayout"}) {
+            tables.Files().Bundle().Write(layout, menupagestest::ReadShipped(layout));
+        }
     }
     void SetUp() override {
         MenuPagesFixture::SetUp();
@@ -232,6 +236,31 @@ TEST_F(MailBoxPageTest, AHeartRowShowsTheHeartAndItsSender) {
     EXPECT_TRUE(row->RecChildByName("RemPic_Avatar")->GetVisible());
     EXPECT_FALSE(row->RecChildByName("pic_Head")->GetVisible());
     EXPECT_FALSE(Visible("pan_nomail"));
+}
+
+// The receiving-heart guide, shown over the mailbox, points right at the first heart mail's take
+// button: its pointer stands just left of the button, at the button's height.
+TEST_F(MailBoxPageTest, TheReceivingHeartGuidePointsAtTheFirstMailsHeartButton) {
+    HoldHeart(21, "friend07");
+    HoldHeart(22, "friend08");
+    page->RefreshFriendMailInfo();
+    NPGUIButton* button = FirstButton("listbox_mail");
+    ASSERT_NE(button, nullptr);
+    GuideGUIImpl* guide = GuideGUIImpl::Get();
+    ASSERT_NE(guide, nullptr);
+    guide->ShowReceiveHeart();
+    NPGUIControl* hint = guide->RecChildByName("receiveHeartPanel");
+    ASSERT_NE(hint, nullptr);
+    auto* pointer = NPDynamicCast<NPGUILabel>(hint->RecChildByName("lab_Pointer"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->GetTextA(), "\u25b6") << "it points right";
+    const NPRect at = pointer->GetRenderRealRTAbs();
+    const NPRect heart = button->GetRenderRealRTAbs();
+    EXPECT_LE(at.right, heart.left);
+    EXPECT_GE(at.right, heart.left - 24);
+    const int32_t middle = (at.top + at.bottom) / 2;
+    EXPECT_GE(middle, heart.top);
+    EXPECT_LE(middle, heart.bottom);
 }
 
 TEST_F(MailBoxPageTest, BackPopsTheMailboxAndClosesIt) {

@@ -1,7 +1,8 @@
 // The pet selection page on its shipped layout: pets come highest rarity first keeping their order
 // among equals, each entry's product is growing, ripe (a period of 0 hours is ripe at once) or
 // absent, a harvest tap on a pet without a product sends nothing, an ended trial whose pet is gone
-// removes no entry, and the hand book counts the owned pets and greys out the others.
+// removes no entry, a growing product ripens with its entry's frame time, and the hand book counts
+// the owned pets and greys out the others.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxCol.h"
 #include "NPGUIListBoxRow.h"
+#include "PetBoxItem.h"
 #include "PetModel.h"
 #include "PetSelectGUIImpl.h"
 #include "PlayerData.h"
@@ -136,6 +138,26 @@ TEST_F(PetSelectPageTest, PetsComeByRarityWithTheirHarvestState) {
         EXPECT_EQ(Shown(entry, "Growing_PictureCondition"), !c.ready);
         EXPECT_EQ(Text(entry, "Time_Desc_Label") == ripe, c.ready) << Text(entry, "Time_Desc_Label");
     }
+}
+
+// A growing product grows with its entry's frame time, once per frame whether the page's update
+// reaches the entry or the entry is updated alone, and ripens at the end of its period.
+TEST_F(PetSelectPageTest, AGrowingProductRipensWithItsEntrysFrameTime) {
+    auto* growing = NPDynamicCast<PetBoxItem>(list->GetItem(3u));
+    ASSERT_NE(growing, nullptr);
+    EXPECT_EQ(growing->GetPetId(), 40u);
+    ASSERT_EQ(growing->GetHarvestState(), PetBoxItem::kGrowing);
+    EXPECT_EQ(Text(growing, "Time_Desc_Label"), PetBoxItem::GetTimeDesc("", 3600));
+    page->Update(1799.0f);
+    EXPECT_EQ(Text(growing, "Time_Desc_Label"), PetBoxItem::GetTimeDesc("", 1801));
+    growing->Update(1800.0f);
+    EXPECT_EQ(growing->GetHarvestState(), PetBoxItem::kGrowing);
+    EXPECT_FALSE(growing->RecChildByName("Icon_Prop_Button")->GetEnable());
+    growing->Update(2.0f);
+    EXPECT_EQ(growing->GetHarvestState(), PetBoxItem::kRipe);
+    EXPECT_TRUE(growing->RecChildByName("Icon_Prop_Button")->GetEnable());
+    EXPECT_TRUE(Shown(growing, "Mature_Icon_PictureCondition"));
+    EXPECT_FALSE(Shown(growing, "Growing_PictureCondition"));
 }
 
 TEST_F(PetSelectPageTest, HarvestNeedsAProductAndAnEndedTrialOfAGonePetRemovesNothing) {

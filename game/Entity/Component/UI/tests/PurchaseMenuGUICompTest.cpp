@@ -677,8 +677,8 @@ TEST_F(PurchaseReplyTest, ASuccessfulPurchaseRefreshesWhatWasBoughtAndPlaysItsSo
         uint32_t id;
         V seen;
     } cases[] = {
-        {150, {"role animated", "sound 10/172", "tip Bought for 100 coins: Role level"}},
-        {405, {"mount", "sound 10/172", "tip Bought for 100 coins: Mount level"}},
+        {150, {"role animated", "bonuses", "sound 10/172", "tip Bought for 100 coins: Role level"}},
+        {405, {"mount", "bonuses", "sound 10/172", "tip Bought for 100 coins: Mount level"}},
         {400, {}},
         {2000, {}},
         {3001, {"items 3001", "sound 10/34", "tip Bought for 10 coins: Shield"}},
@@ -1068,6 +1068,14 @@ protected:
         auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
         return label != nullptr ? label->GetTextA() : std::string("<none>");
     }
+    // A new owner's page (null when it was not built), the player running mount 2 at level 2.
+    PurchaseMenuGUIImpl* PageWithMount2AtLevel2(PurchaseMenuGUIComp*& owner) {
+        owner = Adopt(new PurchaseMenuGUIComp());
+        HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
+        player.GetMounts()[2] = HalvornGame::MountsData(2, 1, 2);
+        player.SetCurrentMountsType(2);
+        return NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    }
 };
 
 TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopLevel) {
@@ -1130,17 +1138,38 @@ TEST_F(PurchaseMountTest, TheMountSectionShowsTheCurrentMountAndItsLevelUpOrTopL
     }
 }
 
+// A mount level bought on the shown page raises the run's totals as soon as the purchase is
+// confirmed, not only when the page is opened again: level 2 gives 2 %, level 3 3 % of each.
+TEST_F(PurchaseMountTest, ALevelBoughtOnThePageRaisesTheTotalsAtOnce) {
+    PurchaseMenuGUIComp* owner = nullptr;
+    PurchaseMenuGUIImpl* page = PageWithMount2AtLevel2(owner);
+    ASSERT_NE(page, nullptr);
+    const auto text = [page](const char* name) { return LabelText(page, name); };
+    HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
+    Item(402, "Mount upgrade 2", 1200, 0);
+    Send(owner, 10, 40);
+    ASSERT_TRUE(page->GetVisible());
+    EXPECT_EQ(text("lab_money"), "+2%");
+    EXPECT_EQ(text("lab_Score"), "+2%");
+    // The profile holds the new level by the time the purchase's reply reaches the page.
+    player.GetMounts()[2].level = 3;
+    uint32_t levelItem = 402;
+    HalvornGame::NetEventData reply = pagereplytest::ItemReply(0, levelItem);
+    Send(owner, 10, 221, &reply);
+    EXPECT_EQ(text("LB_MountLV"), "Lv.3");
+    EXPECT_EQ(text("lab_money"), "+3%");
+    EXPECT_EQ(text("lab_Score"), "+3%");
+}
+
 // The run's totals add the current pet's coin and score bonuses, and its intimacy bonus with the
 // current role or mount, to the role's and the mount's: mount 2 at level 2 gives 2 % of each, the
 // pet 5 % coins and 4 % score, and 10 % more score while it is fond of the runner.
 TEST_F(PurchaseMountTest, TheTotalsCountTheCurrentPetsBonusesAndItsIntimacy) {
-    auto* owner = Adopt(new PurchaseMenuGUIComp());
-    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    PurchaseMenuGUIComp* owner = nullptr;
+    PurchaseMenuGUIImpl* page = PageWithMount2AtLevel2(owner);
     ASSERT_NE(page, nullptr);
     const auto text = [page](const char* name) { return LabelText(page, name); };
     HalvornGame::PlayerData& player = HalvornGame::ProfileManager::self->GetPlayerData();
-    player.GetMounts()[2] = HalvornGame::MountsData(2, 1, 2);
-    player.SetCurrentMountsType(2);
     const int32_t runner = player.GetCurrentRoleType();
     const struct {
         uint32_t petType; // 0: no pet

@@ -1,13 +1,17 @@
 // The role and mount selection pages on their shipped layouts: the list's entries (one per item in
 // the shop's order and the trailing one), the sale, trial and owned states, a trial that ends while
 // the page is open on a fake clock (the role twin falls back to role 1, the mount twin to none), and
-// a tap on the checked mount that leaves no mount checked.
+// a tap on the checked mount that leaves no mount checked, entries that answer their own buttons, and
+// the sound of a bought role or mount.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AudioComponent.h"
+#include "AudioManager.h"
 #include "CharacterSelectionGUIComp.h"
 #include "CharacterSelectionGUIImpl.h"
 #include "ConfigCenter.h"
@@ -108,6 +112,14 @@ protected:
     static bool Shown(const NPGUIControl* entry, const char* name) {
         const NPGUIControl* part = entry != nullptr ? entry->RecChildByName(name) : nullptr;
         return part != nullptr && part->GetVisible();
+    }
+    // A button of an entry clicked as the engine raises it: the event goes up from the button
+    // through its row to the page.
+    static void Press(const NPGUIControl* entry, const char* name) {
+        NPGUIControl* button = entry != nullptr ? entry->RecChildByName(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name;
+        NPGUIEventArgs click(button);
+        button->HandleEvent(NPGUIEventType::ButtonClick, click);
     }
 };
 
@@ -284,12 +296,137 @@ TEST_F(SelectionPagesTest, TheLevelUpArrowOpensTheLevelUpDialogAndThePointsButto
             EXPECT_EQ(Shown(entry, "DiamondsPanel"), c.price);
         }
         menupagestest::MenuPosts().clear();
-        EXPECT_TRUE(page->GetList().OnClick(c.control != nullptr ? entry->RecChildByName(c.control) : entry));
+        if (c.control != nullptr) {
+            // The row answers its button; the page, which hears the click after it, adds nothing.
+            Press(entry, c.control);
+        } else {
+            EXPECT_TRUE(page->GetList().OnClick(entry));
+        }
         EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{c.post});
     }
     auto* cost = NPDynamicCast<NPGUILabel>(Entry(page, "RoleSelectList", 0)->RecChildByName("LB_CostVal"));
     ASSERT_NE(cost, nullptr);
     EXPECT_EQ(cost->GetTextA(), "1500");
+}
+
+// Each entry answers its own buttons, and the page hears the click after it without acting on it a
+// second time: a trial's arrow asks the purchase question once, the skill button asks for the
+// role's skill panel once, and the trailing entry's buttons do nothing.
+TEST_F(SelectionPagesTest, EntriesAnswerTheirOwnButtonsOnce) {
+    PopupGUI::Create();
+    Stock(4);
+    Player().GetRoles()[1] = RoleData{1, 1, 0, 1, 0, 1, 0};
+    Player().GetRoles()[3] = RoleData{3, 1, 0, 1, 0, 1, gNow + 3600};
+    Player().SetCurrentRoleType(1);
+    auto* owner = Adopt(new CharacterSelectionGUIComp());
+    auto* page = NPDynamicCast<CharacterSelectionGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Open(page, "RoleSelectList");
+    const size_t before = PopupGUI::self->GetShownMessages().size();
+
+    NPGUIListBoxAdvItem* trial = Entry(page, "RoleSelectList", 2);
+    ASSERT_NE(NPDynamicCast<CharacterListItem>(trial), nullptr);
+    EXPECT_EQ(NPDynamicCast<CharacterListItem>(trial)->GetType(), 3u);
+    Press(trial, "PurchaseButton");
+    ASSERT_EQ(PopupGUI::self->GetShownMessages().size(), before + 1) << "one question";
+    EXPECT_EQ(PopupGUI::self->GetShownMessages().back().GetText(), "Spend 3000 coins on Role3?");
+    EXPECT_TRUE(PopupGUI::self->PressButton(1));
+
+    // The row alone answers: the click handed to it and to nothing above it.
+    menupagestest::MenuPosts().clear();
+    NPGUIEventArgs skill(trial->RecChildByName("Btn_Skill"));
+    NPDynamicCast<CharacterListItem>(trial)->OnEventButtonClick(skill);
+    EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{409});
+
+    menupagestest::MenuPosts().clear();
+    Press(trial, "Btn_Skill");
+    EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{409});
+    const uint32_t role = 3;
+    ASSERT_NE(page->GetSkillPanel(role), nullptr);
+    EXPECT_TRUE(page->GetSkillPanel(role)->GetVisible()) << "the owner showed the role's skill panel";
+
+    NPGUIListBoxAdvItem* more = Entry(page, "RoleSelectList", 4);
+    ASSERT_NE(more, nullptr);
+    menupagestest::MenuPosts().clear();
+    for (const char* button : {"PurchaseButton", "btn_LvMax", "Btn_Skill", "Btn_Jifen"}) {
+        Press(more, button);
+    }
+    EXPECT_EQ(menupagestest::MenuPosts(), std::vector<int32_t>{});
+    EXPECT_EQ(PopupGUI::self->GetShownMessages().size(), before + 1);
+    PopupGUI::DestroyInstance();
+}
+
+// The sounds the audio manager was handed, and the category-10 events the entities saw.
+std::vector<int32_t>& SelectionSounds() {
+    static std::vector<int32_t> sounds;
+    return sounds;
+}
+
+class SelectionPageSoundProbe : public AudioComponent {
+public:
+    void OnEvent(Zudad::Event* event) override { SelectionSounds().push_back(event->mId); }
+};
+
+class SelectionPageEntityProbe : public Zudad::Component {
+public:
+    void OnEvent(Zudad::Event* event) override {
+        if (event->mCategory == 10) {
+            ids.push_back(event->mId);
+        }
+    }
+    Zudad::Component* Clone() const override { return new SelectionPageEntityProbe(); }
+    int32_t GetFamily() const override { return 7; }
+    std::vector<int32_t> ids;
+};
+
+// A role or mount bought while its page is open becomes the checked one and plays the purchase
+// sound 10/327 through the audio manager; nothing goes to the entities.
+TEST_F(SelectionPagesTest, ABoughtRoleOrMountPlaysItsSoundThroughTheAudioManager) {
+    AudioManager::Create();
+    auto sounds = std::make_unique<Zudad::Entity>(9001, "sound probe", nullptr);
+    sounds->AddComponent(new SelectionPageSoundProbe());
+    sounds->Load();
+    auto* listener = new Zudad::Entity(9002, "entity probe", nullptr);
+    auto* entities = new SelectionPageEntityProbe();
+    listener->AddComponent(entities);
+    Zudad::EntityManager::self->AddEntity(listener);
+    Stock(4);
+    Player().GetRoles()[1] = RoleData{1, 1, 0, 1, 0, 1, 0};
+    Player().SetCurrentRoleType(1);
+    for (const bool mount : {false, true}) {
+        SCOPED_TRACE(mount ? "mount" : "role");
+        GameGUIComponent* owner =
+            mount ? static_cast<GameGUIComponent*>(Adopt(new MountSelectionGUIComp()))
+                  : static_cast<GameGUIComponent*>(Adopt(new CharacterSelectionGUIComp()));
+        NPGUIWindow* page = owner->GetPage();
+        ASSERT_NE(page, nullptr);
+        SelectionListPage& selection = mount ? NPDynamicCast<MountSelectionGUIImpl>(page)->GetList()
+                                             : NPDynamicCast<CharacterSelectionGUIImpl>(page)->GetList();
+        const char* list = mount ? "MountsSelectList" : "RoleSelectList";
+        if (mount) {
+            Open(NPDynamicCast<MountSelectionGUIImpl>(page), list);
+        } else {
+            Open(NPDynamicCast<CharacterSelectionGUIImpl>(page), list);
+        }
+        SelectionSounds().clear();
+        entities->ids.clear();
+        // Not the player's yet: nothing changes and nothing plays.
+        selection.ReqPurchaseSuccess(2);
+        EXPECT_TRUE(SelectionSounds().empty());
+        if (mount) {
+            Player().GetMounts()[2] = MountsData(2, 1, 1);
+        } else {
+            Player().GetRoles()[2] = RoleData{2, 1, 0, 1, 0, 1, 0};
+        }
+        selection.ReqPurchaseSuccess(2);
+        EXPECT_EQ(SelectionSounds(), std::vector<int32_t>{327});
+        EXPECT_EQ(entities->ids, std::vector<int32_t>{});
+        EXPECT_EQ(selection.GetChecked(), 2u);
+        EXPECT_TRUE(Shown(Entry(page, list, 1), "PanelSelected"));
+        page->Hide(false);
+    }
+    sounds.reset();
+    AudioManager::DestroyInstance();
 }
 
 // A texture without GL: only its presence in the cache matters here.
