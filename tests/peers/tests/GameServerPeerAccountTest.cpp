@@ -838,6 +838,93 @@ TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
                              "00000BBB 00000001"));
 }
 
+// The demo purse pays only what it holds (1500 coins, 30 crystals): a purchase it cannot pay is
+// answered -5 with no piles and changes nothing; a bought role (6000 + type) joins the role list at
+// level 1 and a bought mount (7000 + type) the mount list; the egg (3005) hatches the catalogue's
+// pets in turn, each a new pet of the pet pages, and stays out of the bag.
+TEST(GameServerPeerAccountTest, DemoPurchasesArePaidFromThePurseAndDeliverWhatWasBought) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const auto hex = [](const std::vector<testpeers::PeerPile>& piles) {
+        return GameServerPeerCodec::Hex(GameServerPeerCodec::WarehouseBody(piles));
+    };
+    const Bytes role5 = GameServerPeerCodec::FromHex("0000000000001775 00000001 00000001 0000000000000000");
+    std::vector<testpeers::PeerPile> piles;
+    // Role 5 at 150 crystals against 30: refused.
+    account.Quote(0, 150);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000001775 00000001 00000001 0000000000000000").hex,
+              HexOf("FFFFFFFB 00000000"));
+    EXPECT_FALSE(account.Bought(role5, 0, 150, piles)) << "a purse short of the price pays nothing";
+    // Two of prop 3001 at 800 coins: 1600 against 1500, refused as a whole.
+    account.Quote(800, 0);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BB9 00000002 00000001 0000000000000000").hex,
+              HexOf("FFFFFFFB 00000000"));
+    // Role 5 at 20 crystals: paid (10, 0A, left) and owned at level 1.
+    account.Quote(0, 20);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000001775 00000001 00000001 0000000000000000").hex,
+              HexOf("00000000 00000001 00000016 00000001 00001775 00000001"));
+    ASSERT_TRUE(account.Bought(role5, 0, 20, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000005DC 00000001 0000000A"
+                                "00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001"));
+    const RewardAnswer roles = NoteAndAsk(account, 120, "");
+    ASSERT_TRUE(roles.answered);
+    EXPECT_NE(roles.hex.find(HexOf("00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001")),
+              std::string::npos)
+        << roles.hex;
+    // Mount 3 at 1000 coins: owned at level 1 beside the current mount 1.
+    account.Quote(1000, 0);
+    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex("0000000000001B5B 00000001 00000001 0000000000000000"),
+                               1000, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 0000000A"
+                                "00000018 00000002 00000000 00000003 00000001 00000001"));
+    EXPECT_EQ(NoteAndAsk(account, 138, "").hex,
+              HexOf("00000000 00000002 00000018 00000002 00000000 00000001 00000001 00000001"
+                    "00000018 00000002 00000000 00000003 00000001 00000001"));
+    // Two eggs at 250 coins, one after the other: pets 201 (type 2) and 202 (type 24 = 0x18).
+    account.Quote(250, 0);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
+              HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
+                    "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"));
+    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex("0000000000000BBD 00000001 00000001 0000000000000000"),
+                               250, 0, piles));
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
+              HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
+                    "00000015 00000003 00000000 000000CA 00000001 00000001 00000002 00000018"));
+    EXPECT_EQ(NoteAndAsk(account, 124, "00000002 00000014").hex,
+              HexOf("00000000 00000001 00000002"
+                    "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"
+                    "00000015 00000003 00000000 000000CA 00000001 00000001 00000002 00000018"));
+    EXPECT_EQ(NoteAndAsk(account, 116, "00000000").hex,
+              HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000002 00000BBB 00000001"))
+        << "no egg in the bag";
+}
+
+// A harvest takes a ripe product: the pet's pile then carries the harvest's server second
+// (attribute 4), and the pet is not ripe again until its period has passed by the server's clock.
+// The announced weekly reward (500 coins) is paid with its announcement, and only then.
+TEST(GameServerPeerAccountTest, HarvestsWaitForTheProductAndTheWeeklyRewardIsPaidWhenAnnounced) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.SetServerTime(1000);
+    testpeers::PeerPile pet;
+    account.QuoteHarvest(3600);
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000000 00000000"));
+    ASSERT_TRUE(account.Harvest(101, pet));
+    EXPECT_EQ(pet.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 101}, {1, 1}, {2, 1}, {4, 1000}}));
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000001 00000000"));
+    EXPECT_FALSE(account.Harvest(101, pet)) << "not ripe again";
+    EXPECT_FALSE(account.Harvest(999, pet)) << "no such pet";
+    account.SetServerTime(4600);
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000000 00000000"));
+    EXPECT_TRUE(account.Harvest(101, pet));
+
+    testpeers::PeerPile purse;
+    EXPECT_FALSE(account.TakeWeekReward(purse)) << "not announced";
+    account.SetWeekRankAnnounced(true);
+    ASSERT_TRUE(account.TakeWeekReward(purse));
+    EXPECT_EQ(purse.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2000}, {1, 30}}));
+}
+
 TEST(GameServerPeerAccountTest, RewardPageRequestsThatDoNotReadStayUnanswered) {
     GameServerPeerAccount account;
     account.UseDemoAccount();
