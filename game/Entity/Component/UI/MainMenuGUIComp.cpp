@@ -1,5 +1,6 @@
 #include "MainMenuGUIComp.h"
 
+#include <algorithm>
 #include <string>
 
 #include "BroadCastGUIImpl.h"
@@ -19,6 +20,8 @@
 #include "MailBoxUIComp.h"
 #include "PanelCenter.h"
 #include "ShareUIComp.h"
+#include "WeekRankUIComp.h"
+#include "WeekRankUIImpl.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NuboPlatformDef.h"
@@ -321,11 +324,14 @@ bool MainMenuGUIComp::BackToHall() {
         !menu->CanShow(menu->GetStateEntity(MAIN_MENU_STATE_HALL))) {
         return false;
     }
+    // A notice closes as its own button would: its web page goes with it, it counts as shown, and
+    // the login notices after it come over the hall.
+    const bool noticeClosed = CloseNotice();
     // Each close goes out as the page's own would, so that its owner and the hall hear it.
     for (size_t pages = menu->m_BackStack.size(); pages > 0 && !menu->m_BackStack.empty(); --pages) {
         PostMenuDirect(EVENT_MENU_POP_PAGE, menu->m_BackStack.front(), nullptr);
     }
-    if (menu->m_QueuePageShown) {
+    if (menu->m_QueuePageShown && !noticeClosed && !menu->CloseQueuedWeekRank()) {
         HideQueueUI();
     }
     // Nothing the pages or the hall opened over it stays: the hall comes back alone.
@@ -343,6 +349,10 @@ bool MainMenuGUIComp::CloseTopDialog() {
     }
     // A notice is brought to the front when it shows: Escape closes it as its own button does, so
     // that the next login notice still comes (or the mailbox is back).
+    return CloseNotice() || CloseOverDialog();
+}
+
+bool MainMenuGUIComp::CloseNotice() {
     for (PanelType type : {BroadCastUIComp::kPanelType, MailBoxUIComp::kNoticePanelType}) {
         auto* notice = PanelCenter::self != nullptr
                            ? NPDynamicCast<BroadCastGUIImpl>(PanelCenter::self->GetPanel(type, false))
@@ -353,7 +363,22 @@ bool MainMenuGUIComp::CloseTopDialog() {
             return true;
         }
     }
-    return CloseOverDialog();
+    return false;
+}
+
+bool MainMenuGUIComp::CloseQueuedWeekRank() {
+    if (m_QueuetShowStateVec.empty() || m_QueuetShowStateVec.front() != MENU_DIRECT_WEEK_RANK ||
+        PanelCenter::self == nullptr) {
+        return false;
+    }
+    auto* week = NPDynamicCast<WeekRankUIImpl>(PanelCenter::self->GetPanel(WeekRankUIComp::kPanelType, false));
+    if (week == nullptr || !week->GetVisible()) {
+        return false;
+    }
+    // Its close hands the week's reward to the reward box and ends the turn when the box closes.
+    week->Close();
+    r3aLog("MainMenuGUIComp: the weekly ranking was closed");
+    return true;
 }
 
 bool MainMenuGUIComp::CloseOverDialog() {
@@ -431,7 +456,13 @@ void MainMenuGUIComp::OnEvent(Zudad::Event* event) {
                 break;
             case EVENT_MENU_QUEUE_PAGE:
                 if (data != nullptr) {
-                    m_QueuetShowStateVec.push_back(*static_cast<const MenuDirectShowState*>(data));
+                    // A page waiting its turn already (the notices of a hall shown again) is not
+                    // queued twice: it would come back after its turn, over whatever page is up.
+                    const auto page = *static_cast<const MenuDirectShowState*>(data);
+                    if (std::find(m_QueuetShowStateVec.begin(), m_QueuetShowStateVec.end(), page) ==
+                        m_QueuetShowStateVec.end()) {
+                        m_QueuetShowStateVec.push_back(page);
+                    }
                     ShowNextQueueUI();
                 }
                 break;
@@ -576,6 +607,11 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
         return;
     }
     const MainMenuState old = m_CurState;
+    if (old == MAIN_MENU_STATE_HALL && m_QueuePageShown && !m_QueuetShowStateVec.empty()) {
+        // A queued page belongs to the hall: it goes with it and keeps its turn for the hall's return.
+        HideUIDirectly(MenuDirectShowData{m_QueuetShowStateVec.front(), nullptr});
+        m_QueuePageShown = false;
+    }
     if (old != MAIN_MENU_STATE_NONE) {
         // The preparation page opens over the hall, which stays visible under it.
         if (!(old == MAIN_MENU_STATE_HALL && state == MAIN_MENU_STATE_PURCHASE)) {
@@ -589,6 +625,9 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
     m_CurState = state;
     if (state != MAIN_MENU_STATE_NONE) {
         SendToMenuPage(GetStateEntity(state), EVENT_SHOW_PAGE, data);
+    }
+    if (state == MAIN_MENU_STATE_HALL) {
+        ShowNextQueueUI();
     }
 }
 
@@ -641,7 +680,9 @@ void MainMenuGUIComp::SwitchTPUIDirectly(const MenuDirectShowData& data, bool pu
 }
 
 void MainMenuGUIComp::ShowNextQueueUI() {
-    if (m_QueuePageShown) {
+    // Queued pages (notices, rewards, the weekly ranking) are shown over the hall only: on any other
+    // page they wait for the hall.
+    if (m_QueuePageShown || m_CurState != MAIN_MENU_STATE_HALL) {
         return;
     }
     // A queued page without an entity, or with nothing to show, would never end its turn and hold
