@@ -136,21 +136,19 @@ void PvpWaitingGUIImpl::OnComfirmSharePvpMsg(int32_t button, int64_t /*data*/) {
     const PlayerDetailData& friendSide = ProfileManager::self->GetGameData().match.sideB;
     NetworkOpManager::self->ShareFriendPvp(friendSide.accountId, friendSide.name);
     // The server passes the message on and answers nothing: the player is told who hears of the
-    // challenge and where, and the run is left once that is read.
+    // challenge and where, over this page, and the run is left once that is read.
     const TPlatformUtil* platform = TPlatformUtil::GetIns();
     const bool ostrell = platform != nullptr && platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell;
-    MessageInfo told;
-    told.message.emplace_back(StrUtils::GetLocalizetionStringWithArgs(
-        "PvpSend_Sent", friendSide.name.c_str(), ostrell ? "Ostrell" : "Zimo"));
-    told.slot = [](int32_t, int64_t) {
-        if (PanelCenter::self == nullptr) {
-            return;
-        }
-        if (auto* page = NPDynamicCast<PvpWaitingGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))) {
-            page->OnPvpResultFinished();
-        }
-    };
-    PopupGUI::ShowMessage(told);
+    PopupGUI::ShowMessage(
+        StrUtils::GetLocalizetionStringWithArgs("PvpSend_Sent", friendSide.name.c_str(), ostrell ? "Ostrell" : "Zimo"),
+        [](int32_t, int64_t) {
+            if (PanelCenter::self == nullptr) {
+                return;
+            }
+            if (auto* page = NPDynamicCast<PvpWaitingGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))) {
+                page->OnPvpResultFinished();
+            }
+        });
 }
 
 void PvpWaitingGUIImpl::OnPvpResultFinished() {
