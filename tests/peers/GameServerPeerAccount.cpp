@@ -132,6 +132,12 @@ PeerChallenge DemoChallenge(const std::string& key, uint32_t n, uint64_t challen
     return challenge;
 }
 
+// What a demo friend's card counts, as cumulative achievements (kind 0): the roles (0), mounts (1)
+// and pets (2) the friend owns and the coins (5) gathered, from the friend's number n.
+std::vector<std::array<uint32_t, 5>> FriendCounters(uint32_t n) {
+    return {{0, 0, 1 + n % 5, 0, 0}, {1, 0, 1 + n % 3, 0, 0}, {2, 0, 2, 0, 0}, {5, 0, 5000 + 1000 * n, 0, 0}};
+}
+
 std::vector<PeerReportItem> DemoReport() {
     PeerReportItem overtaken;
     overtaken.kind = 1;
@@ -172,6 +178,10 @@ std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
 
 std::vector<PeerRankPlayer> GameServerPeerAccount::Friends() const {
     std::vector<PeerRankPlayer> friends = DemoFriends();
+    // The friends' records come with the counts their cards show.
+    for (size_t i = 0; i < friends.size(); ++i) {
+        friends[i].achievements = FriendCounters(static_cast<uint32_t>(i + 1));
+    }
     if (!mFriendPictures.empty()) {
         for (PeerRankPlayer& player : friends) {
             player.headUrl = mFriendPictures + "/" + player.openId;

@@ -28,10 +28,11 @@ public:
     /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1),
     /// the bag, the pet pages (two pets), the attributes, the share status, the mount list, the role
     /// list (two roles and the score parameters), the background list, the friend ranks (35 friends in
-    /// rank types 0 and 1), the player records asked for by open id (the player's own included),
-    /// the status marks, the mail count, mail pages (empty unless SetMails), the challenge lists
-    /// (two sent, one received), the world match history (one match), the world match status, the
-    /// position report, hearts sent to friends and the share reports (671 and 675).
+    /// rank types 0 and 1, each record with the roles, mounts, pets and coins its card counts), the
+    /// player records asked for by open id (the player's own included), the status marks, the mail
+    /// count, mail pages (empty unless SetMails), the challenge lists (two sent, one received), the
+    /// world match history (one match), the world match status, the position report, hearts sent to
+    /// friends and the share reports (671 and 675).
     void UseDemoAccount();
     /// What a request changes in the account, before it is answered: every request names the
     /// player's open id in its head; status mark requests (130) set the player's marks.

@@ -381,9 +381,20 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
 // scores of the three rank types each with a zero 64-bit value, three empty history records, the
 // social status, the status marks, the classic distance as attribute 1 of the second list, and one
 // detail extra (type 2: a value, no picture, the nickname).
+// A demo friend's counters (roles, mounts, pets, coins) as the achievements of its record: four
+// cumulative achievements {id, kind 0, value, level 0, flag 0}.
+std::string FriendCountersHex(uint32_t roles, uint32_t mounts, uint32_t pets, uint32_t coins) {
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "00000004 00000000 00000000 %08X 00000000 00000000 00000001 00000000 %08X 00000000 00000000 "
+                  "00000002 00000000 %08X 00000000 00000000 00000005 00000000 %08X 00000000 00000000 ",
+                  roles, mounts, pets, coins);
+    return text;
+}
+
 std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& scores,
                       const std::array<uint32_t, 3>& lastScores, const std::vector<uint32_t>& marks,
-                      uint32_t distance, const std::string& nickName) {
+                      uint32_t distance, const std::string& nickName, const std::string& achievements = "") {
     auto u32 = [](uint32_t value) {
         char text[16];
         std::snprintf(text, sizeof(text), "%08X ", value);
@@ -403,7 +414,9 @@ std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& 
         hex += u32(mark);
     }
     hex += u32(1) + u32(1) + u32(distance);
-    hex += u32(1) + u32(2) + u32(0) + T("") + T(nickName);
+    // The extras: the achievements (type 1) when there are any, then the detail (type 2).
+    hex += achievements.empty() ? u32(1) : u32(2) + u32(1) + achievements;
+    hex += u32(2) + u32(0) + T("") + T(nickName);
     return hex;
 }
 
@@ -607,8 +620,9 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
     account.UseDemoAccount();
     account.Note(100, "me", {});
     const std::string ask = "00000007 00000003" + T("me") + T("friend02") + T("stranger");
-    const std::string friend02 =
-        PlayerHex("friend02", {38000, 2000, 50}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
+    // Friend 2 owns 3 roles, 3 mounts and 2 pets and has gathered 7000 coins.
+    const std::string friend02 = PlayerHex("friend02", {38000, 2000, 50}, {19000, 1000, 0}, {0, 0, 0}, 200,
+                                           "Runner 2", FriendCountersHex(3, 3, 2, 7000));
     Answered a = Ask(account, 310, ask);
     ASSERT_TRUE(a.answered);
     EXPECT_EQ(a.replyCmd, 311u);
@@ -681,8 +695,9 @@ TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
             EXPECT_EQ(again != std::string::npos, firstOfAPage) << openId << " in rank type " << rankType;
         }
         // The friend who refuses hearts carries the receive-hearts mark.
+        // Friend 7 owns 3 roles, 2 mounts and 2 pets and has gathered 12000 coins.
         EXPECT_NE(pages.find(Hex(H(PlayerHex("friend07", {33000, 7000, 175}, {16500, 3500, 0}, {1, 0, 0}, 700,
-                                             "Runner 7")))),
+                                             "Runner 7", FriendCountersHex(3, 2, 2, 12000))))),
                   std::string::npos)
             << rankType;
     }
