@@ -7,6 +7,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "GameServerPeerCollection.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +63,10 @@ TEST(DemoServerE2ETest, ARoleThePurseCannotPayBringsTheNotEnoughBox) {
     e2e::WriteTutorialDone(dir, {false, true});
     // The role page's fourth entry, Flames, 210 px apart from 60 px in, its middle 264 px down.
     const std::string script = dir.Write("script.txt", "400 click RoleButton\n"
-                                                       "440 click 790 264\n"
-                                                       "500 click btn_ok\n");
+                                                       "460 click 790 264\n"
+                                                       "520 click btn_ok\n");
     const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 580, dir.Path() + "/events.txt", script)),
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 660, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
@@ -102,6 +103,29 @@ TEST(DemoServerE2ETest, TheEggHatchesAPetThatTheHatchPopUpShows) {
     const e2e::Png hatched = e2e::ReadPng(shot);
     ASSERT_TRUE(hatched.ok) << run.err;
     e2e::ExpectSpots(hatched, {{"the hatch pop-up's close button", 666, 94, e2e::kCoral}}, "hatched");
+}
+
+// The pup's product is ripe: its harvest brings 200 coins, and the server tells the pet's new
+// harvest start with them, so the product grows again (8 hours) and the harvest button is not
+// offered again; a second tap sends nothing.
+TEST(DemoServerE2ETest, ARipeProductIsHarvestedOnceAndGrowsAgain) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir, {false, true});
+    const std::string script = dir.Write(
+        "script.txt", "400 click PetButton\n460 click Icon_Prop_Button\n520 click Icon_Prop_Button\n");
+    const e2e::RunResult run = e2e::RunHalvorn(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 560, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{101}) << run.err;
+    EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: tip: Harvest: 200 coins"), 1u) << run.err;
 }
 
 } // namespace
