@@ -91,18 +91,20 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
         GameServerPeer peer;
         peer.UseDemoAccount();
         peer.SetLoginDays(0);
-        peer.SetNotices({LoginNotice(5, "Season notes", pages.Url("/notes"), 2, GameServerPeerNotices::kShowWeb),
-                         LoginNotice(2, "Event", "Double coins", 1, 0)});
+        peer.SetNotices(
+            {LoginNotice(5, "Season notes", pages.Url("/notes"), 2, GameServerPeerNotices::kShowWeb),
+             LoginNotice(2, "Event", "Double coins", 1, 0)});
         ASSERT_TRUE(peer.StartThread());
 
         testsupport::TempDir dir;
         e2e::WriteTutorialDone(dir);
         const std::string shots = dir.Path() + "/";
         // Line numbers: 2 the way back, 4 the text notice's ok, 6 the Match page, 7 a notice over it.
-        const std::string script = dir.Write(
-            "script.txt", "300 screenshot " + shots + "loading.png\n" + "310 " + c.line + "\n" + "330 screenshot " +
-                              shots + "back.png\n" + "340 click btn_ok\n" + "360 screenshot " + shots +
-                              "hall.png\n" + "380 click PVP_Button\n" + "700 click btn_ok\n");
+        const std::string script =
+            dir.Write("script.txt", "300 screenshot " + shots + "loading.png\n" + "310 " + c.line + "\n" +
+                                        "330 screenshot " + shots + "back.png\n" + "340 click btn_ok\n" +
+                                        "360 screenshot " + shots + "hall.png\n" + "380 click PVP_Button\n" +
+                                        "700 click btn_ok\n");
         const e2e::RunResult run = e2e::RunHalvorn(
             dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
             {"HALVORN_AUTO_RUN=0"});
@@ -155,8 +157,11 @@ TEST(HomeLeaksE2ETest, AMailboxWebNoticeLoadingGoesWithHome) {
     // The mailbox, its notice tab (the third toggle), the notice's row.
     const std::string script =
         dir.Write("script.txt", "300 click NewsButton\n400 click 485 154\n440 click lab_Text\n"
-                                "480 screenshot " + shots + "loading.png\n490 click Home_Button\n"
-                                "510 screenshot " + shots + "back.png\n");
+                                "480 screenshot " +
+                                    shots +
+                                    "loading.png\n490 click Home_Button\n"
+                                    "510 screenshot " +
+                                    shots + "back.png\n");
     const e2e::RunResult run = e2e::RunHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 520, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});
@@ -166,11 +171,13 @@ TEST(HomeLeaksE2ETest, AMailboxWebNoticeLoadingGoesWithHome) {
     ASSERT_TRUE(loading.ok) << run.err;
     const e2e::Rgb view = e2e::PixelAt(loading, kViewLeft + 2, kViewTop + 2);
     ASSERT_GT(e2e::PixelsNear(loading, view, kViewLeft, kViewTop, kViewRight, kViewBottom, 4), 120000u)
-        << "the web view while loading\n" << run.err;
+        << "the web view while loading\n"
+        << run.err;
     const e2e::Png back = e2e::ReadPng(shots + "back.png");
     ASSERT_TRUE(back.ok) << run.err;
     EXPECT_LT(e2e::PixelsNear(back, view, kViewLeft, kViewTop, kViewRight, kViewBottom, 4), 20000u)
-        << "the web view's box stayed after Home\n" << run.err;
+        << "the web view's box stayed after Home\n"
+        << run.err;
 }
 
 } // namespace HomeLeaksE2ETestCases

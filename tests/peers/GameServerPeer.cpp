@@ -213,7 +213,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         uint32_t coinPrice = 0;
         uint32_t crystalPrice = 0;
         std::vector<PeerPile> piles;
-        if (PriceLocked(body, coinPrice, crystalPrice) && mAccount.Bought(body, coinPrice, crystalPrice, piles)) {
+        if (PriceLocked(body, coinPrice, crystalPrice) &&
+            mAccount.Bought(body, coinPrice, crystalPrice, piles)) {
             preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
         }
     }
@@ -222,7 +223,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     PeerCredit credit;
     std::vector<PeerPile> credited;
     PeerPile harvested;
-    if (CreditLocked(cmd, body, duplicate == mDuplicates.end() && script == mScripts.end(), credit, harvested) &&
+    if (CreditLocked(cmd, body, duplicate == mDuplicates.end() && script == mScripts.end(), credit,
+                     harvested) &&
         mAccount.Credit(credit, credited)) {
         if (!harvested.attributes.empty()) {
             // The harvested pet's product starts growing again.
@@ -336,7 +338,8 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
     if (cmd == kAttributesCmd && accountReplyCmd != 0 && mAccount.TakeWeekReward(weekPurse)) {
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(kAttributesNotify, 0, mReplyOpenId,
-                                               GameServerPeerCodec::WarehouseBody({weekPurse}), mReplyVersion),
+                                               GameServerPeerCodec::WarehouseBody({weekPurse}),
+                                               mReplyVersion),
                     "weekly reward push");
     }
 }
@@ -413,8 +416,8 @@ bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswe
     uint64_t petId = 0;
     // The product is checked ripe before anything is credited, and starts growing again.
     return cmd == kActionCmd && GameServerPeerCodec::ReadActionRequest(body, action, petId) &&
-           action == GameServerPeerCollection::kHarvestAction && mConfig.PetHarvest(mAccount.PetType(petId), credit) &&
-           mAccount.Harvest(petId, harvested);
+           action == GameServerPeerCollection::kHarvestAction &&
+           mConfig.PetHarvest(mAccount.PetType(petId), credit) && mAccount.Harvest(petId, harvested);
 }
 
 uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {

@@ -309,7 +309,8 @@ private:
     // reward, a ripe pet's harvest (harvested: the pet's pile with its new harvest start), a taken
     // mail bonus or mail hearts, a settled run's coins. ownAnswer: the answer is the peer's own,
     // not a script's.
-    bool CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit, PeerPile& harvested);
+    bool CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit,
+                      PeerPile& harvested);
     // The price of one of the item a purchase request names, the running sale taken off; false
     // (and 0) for an unreadable request or an item the catalogue does not sell.
     bool PriceLocked(const Bytes& body, uint32_t& coinPrice, uint32_t& crystalPrice) const;

@@ -402,12 +402,14 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
                                    std::vector<PeerPile>& piles) {
     PeerPurchaseRequest purchase;
     if (!mDemo || !GameServerPeerCodec::ReadPurchaseRequest(request, purchase) ||
-        purchase.itemId > 0xFFFFFFFFu ||
-        PurchaseResult(static_cast<uint32_t>(purchase.itemId), purchase.count, coinPrice, crystalPrice) != 0) {
+        purchase.itemId > 0xFFFFFFFFu) {
         return false;
     }
     const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
     const uint64_t count = purchase.count;
+    if (PurchaseResult(itemId, count, coinPrice, crystalPrice) != 0) {
+        return false;
+    }
     mCoins -= static_cast<uint32_t>(std::min<uint64_t>(count * coinPrice, mCoins));
     mCrystals -= static_cast<uint32_t>(std::min<uint64_t>(count * crystalPrice, mCrystals));
     // A pack brings what its name promises, once for every pack bought.
@@ -660,8 +662,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         case kShareStatusCmd:
             reply = GameServerPeerCodec::ShareStatusReplyBody(0, 1, {{"friend1", 1}});
             return true;
-        case kMountListCmd:
-        {
+        case kMountListCmd: {
             // Attributes: 0 the mount type, 1 its level.
             std::vector<PeerPile> mounts{PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}}};
             for (const auto& [mount, level] : mBoughtMounts) {

@@ -244,7 +244,8 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
     PeerConfigSet set = DemoSet();
     // The web page a newcomer can open from About, and the official site, which stays hidden:
     // addresses of a reserved name, so no real site is ever named.
-    set.common.urlList = {{1, 1, "https://demo.halvorn.example/"}, {2, 0, "https://demo.halvorn.example/about"}};
+    set.common.urlList = {{1, 1, "https://demo.halvorn.example/"},
+                          {2, 0, "https://demo.halvorn.example/about"}};
     set.shopItems = CatalogueShop();
     set.pets = {
         CataloguePet(1, "Pup", 1, -1, 0.0f, 0, 0, 200),

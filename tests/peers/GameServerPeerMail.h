@@ -64,7 +64,7 @@ private:
 
     bool mOn = false;
     uint64_t mBonusTaken = 0; // the mail id of the bonus the last answer took
-    uint32_t mHeartsTaken = 0; // the heart mails the last answer took
+    uint32_t mHeartsTaken = 0;                        // the heart mails the last answer took
     std::map<uint32_t, std::vector<PeerMail>> mMails; // mail type -> mails in list order
     std::vector<uint64_t> mHeartRequests;
     std::vector<uint64_t> mBonusRequests;

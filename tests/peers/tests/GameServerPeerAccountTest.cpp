@@ -385,10 +385,11 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
 // cumulative achievements {id, kind 0, value, level 0, flag 0}.
 std::string FriendCountersHex(uint32_t roles, uint32_t mounts, uint32_t pets, uint32_t coins) {
     char text[256];
-    std::snprintf(text, sizeof(text),
-                  "00000004 00000000 00000000 %08X 00000000 00000000 00000001 00000000 %08X 00000000 00000000 "
-                  "00000002 00000000 %08X 00000000 00000000 00000005 00000000 %08X 00000000 00000000 ",
-                  roles, mounts, pets, coins);
+    std::snprintf(
+        text, sizeof(text),
+        "00000004 00000000 00000000 %08X 00000000 00000000 00000001 00000000 %08X 00000000 00000000 "
+        "00000002 00000000 %08X 00000000 00000000 00000005 00000000 %08X 00000000 00000000 ",
+        roles, mounts, pets, coins);
     return text;
 }
 
@@ -883,13 +884,14 @@ TEST(GameServerPeerAccountTest, DemoPurchasesArePaidFromThePurseAndDeliverWhatWa
                                 "00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001"));
     const RewardAnswer roles = NoteAndAsk(account, 120, "");
     ASSERT_TRUE(roles.answered);
-    EXPECT_NE(roles.hex.find(HexOf("00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001")),
-              std::string::npos)
+    EXPECT_NE(
+        roles.hex.find(HexOf("00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001")),
+        std::string::npos)
         << roles.hex;
     // Mount 3 at 1000 coins: owned at level 1 beside the current mount 1.
     account.Quote(1000, 0);
-    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex("0000000000001B5B 00000001 00000001 0000000000000000"),
-                               1000, 0, piles));
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000001B5B 00000001 00000001 0000000000000000"), 1000, 0, piles));
     EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 0000000A"
                                 "00000018 00000002 00000000 00000003 00000001 00000001"));
     EXPECT_EQ(NoteAndAsk(account, 138, "").hex,
@@ -900,8 +902,8 @@ TEST(GameServerPeerAccountTest, DemoPurchasesArePaidFromThePurseAndDeliverWhatWa
     EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
               HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
                     "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"));
-    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex("0000000000000BBD 00000001 00000001 0000000000000000"),
-                               250, 0, piles));
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000BBD 00000001 00000001 0000000000000000"), 250, 0, piles));
     EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
               HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
                     "00000015 00000003 00000000 000000CA 00000001 00000001 00000002 00000018"));
@@ -909,8 +911,9 @@ TEST(GameServerPeerAccountTest, DemoPurchasesArePaidFromThePurseAndDeliverWhatWa
               HexOf("00000000 00000001 00000002"
                     "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000002"
                     "00000015 00000003 00000000 000000CA 00000001 00000001 00000002 00000018"));
-    EXPECT_EQ(NoteAndAsk(account, 116, "00000000").hex,
-              HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000002 00000BBB 00000001"))
+    EXPECT_EQ(
+        NoteAndAsk(account, 116, "00000000").hex,
+        HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000002 00000BBB 00000001"))
         << "no egg in the bag";
 }
 
@@ -925,7 +928,8 @@ TEST(GameServerPeerAccountTest, HarvestsWaitForTheProductAndTheWeeklyRewardIsPai
     account.QuoteHarvest(3600);
     EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000000 00000000"));
     ASSERT_TRUE(account.Harvest(101, pet));
-    EXPECT_EQ(pet.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 101}, {1, 1}, {2, 1}, {4, 1000}}));
+    EXPECT_EQ(pet.attributes,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0, 101}, {1, 1}, {2, 1}, {4, 1000}}));
     EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000001 00000000"));
     EXPECT_FALSE(account.Harvest(101, pet)) << "not ripe again";
     EXPECT_FALSE(account.Harvest(999, pet)) << "no such pet";

@@ -1081,7 +1081,8 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         const char* request;
         const char* figures;
     } cases[] = {
-        {"a paid draw wins two of prop 3001 and one of 3003", Part::PointMall, 140, "00000003 0000000000000000",
+        {"a paid draw wins two of prop 3001 and one of 3003", Part::PointMall, 140,
+         "00000003 0000000000000000",
          "00000002 00000014 00000002 00000000 000005DC 00000001 0000001E"
          "00000016 00000002 00000BB9 00000005 00000BBB 00000002"},
         {"the pup's harvest (pet 101) brings 200 coins, and its product grows again from now", Part::Account,
@@ -1106,7 +1107,8 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
          "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
         {"the second bonus mail brings 3 wings", Part::Mailbox, 212, "0000000100000002 00000000",
          "00000001 00000014 00000003 00000000 000005DC 00000001 0000001E 00000002 00000006"},
-        {"two heart mails taken bring two wings", Part::Hearts, 406, "00000002 0000000200000001 0000000200000002",
+        {"two heart mails taken bring two wings", Part::Hearts, 406,
+         "00000002 0000000200000001 0000000200000002",
          "00000001 00000014 00000003 00000000 000005DC 00000001 0000001E 00000002 00000005"},
         {"a settled run's 120 coins join the purse", Part::Account, 114,
          "00000001 00000001 00000002 00000001 00000064 00000004 00000078",
@@ -1165,8 +1167,8 @@ TEST(DemoAccountCreditTest, WhatThePurseCannotPayAndAnUnripeHarvestAreRefused) {
          "FFFFFFFB 00000000"},
         {"mount 7001 at 20000 coins", 118, "0000000000001B59 00000001 00000001 0000000000000000",
          "FFFFFFFB 00000000"},
-        {"three of coin pack 4003 at 30 crystals each", 118, "0000000000000FA3 00000003 00000001 0000000000000000",
-         "FFFFFFFB 00000000"},
+        {"three of coin pack 4003 at 30 crystals each", 118,
+         "0000000000000FA3 00000003 00000001 0000000000000000", "FFFFFFFB 00000000"},
         {"the pup's harvest again", 140, "00000004 0000000000000065", "00000001 00000000"},
     };
     for (const auto& c : cases) {

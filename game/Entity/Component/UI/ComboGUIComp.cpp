@@ -207,7 +207,8 @@ void ComboGUIImpl::ShowOpenButton(bool shown) {
     if (!shown) {
         // The two buttons share one row: halfway between their points is the middle of the pair.
         const NPGUIUnitVec2& openPoint = open->GetRenderPT();
-        point.x = NPGUIUnit((point.x.scale + openPoint.x.scale) * 0.5f, (point.x.offset + openPoint.x.offset) * 0.5f);
+        point.x = NPGUIUnit((point.x.scale + openPoint.x.scale) * 0.5f,
+                            (point.x.offset + openPoint.x.offset) * 0.5f);
     }
     enter->SetRenderPT(point);
 }

@@ -18,20 +18,20 @@
 #include "HallGUIComp.h"
 #include "HallGUIImpl.h"
 #include "MailBoxUIComp.h"
-#include "PanelCenter.h"
-#include "ShareUIComp.h"
-#include "WeekRankUIComp.h"
-#include "WeekRankUIImpl.h"
 #include "NPCSSocketService.h"
 #include "NetworkOpManager.h"
 #include "NuboPlatformDef.h"
+#include "PanelCenter.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
 #include "RunEventPost.h"
 #include "ShareModel.h"
+#include "ShareUIComp.h"
 #include "ShareUtils.h"
 #include "StartReply.h"
 #include "TutorialOffer.h"
+#include "WeekRankUIComp.h"
+#include "WeekRankUIImpl.h"
 #include "WorldLoader.h"
 #include "r3aLog.h"
 
@@ -371,7 +371,8 @@ bool MainMenuGUIComp::CloseQueuedWeekRank() {
         PanelCenter::self == nullptr) {
         return false;
     }
-    auto* week = NPDynamicCast<WeekRankUIImpl>(PanelCenter::self->GetPanel(WeekRankUIComp::kPanelType, false));
+    auto* week =
+        NPDynamicCast<WeekRankUIImpl>(PanelCenter::self->GetPanel(WeekRankUIComp::kPanelType, false));
     if (week == nullptr || !week->GetVisible()) {
         return false;
     }

@@ -138,17 +138,19 @@ void PvpWaitingGUIImpl::OnComfirmSharePvpMsg(int32_t button, int64_t /*data*/) {
     // The server passes the message on and answers nothing: the player is told who hears of the
     // challenge and where, over this page, and the run is left once that is read.
     const TPlatformUtil* platform = TPlatformUtil::GetIns();
-    const bool ostrell = platform != nullptr && platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell;
-    PopupGUI::ShowMessage(
-        StrUtils::GetLocalizetionStringWithArgs("PvpSend_Sent", friendSide.name.c_str(), ostrell ? "Ostrell" : "Zimo"),
-        [](int32_t, int64_t) {
-            if (PanelCenter::self == nullptr) {
-                return;
-            }
-            if (auto* page = NPDynamicCast<PvpWaitingGUIImpl>(PanelCenter::self->GetPanel(kPanelType, false))) {
-                page->OnPvpResultFinished();
-            }
-        });
+    const bool ostrell =
+        platform != nullptr && platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell;
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionStringWithArgs("PvpSend_Sent", friendSide.name.c_str(),
+                                                                  ostrell ? "Ostrell" : "Zimo"),
+                          [](int32_t, int64_t) {
+                              if (PanelCenter::self == nullptr) {
+                                  return;
+                              }
+                              if (auto* page = NPDynamicCast<PvpWaitingGUIImpl>(
+                                      PanelCenter::self->GetPanel(kPanelType, false))) {
+                                  page->OnPvpResultFinished();
+                              }
+                          });
 }
 
 void PvpWaitingGUIImpl::OnPvpResultFinished() {
