@@ -505,6 +505,8 @@ void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, cons
         if (hatched != 0 && PurchaseResult(itemId, purchase.count, mQuoteCoins, mQuoteCrystals) == 0) {
             ++mPetsBought;
             mNewPets.emplace_back(kFirstBoughtPetId + mPetsBought - 1, hatched);
+            // A pet just hatched starts growing its product now.
+            mHarvestStarts[kFirstBoughtPetId + mPetsBought - 1] = mServerTime;
         }
     }
     std::vector<uint32_t> invite;
@@ -935,9 +937,13 @@ bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
     if (result == 0) {
         piles.push_back(PeerPile{kItemPile, {{itemId, request.count}}});
         if (HatchType(itemId) != 0 && !mNewPets.empty()) {
-            // Pile attributes: 0 the pet id, 1 its level, 2 its pet type. Note hatched this one.
+            // Pile attributes: 0 the pet id, 1 its level, 2 its pet type, 4 the server second its
+            // product started growing. Note hatched this one.
             const auto& [petId, petType] = mNewPets.back();
-            piles.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, petType}}});
+            const auto started = mHarvestStarts.find(petId);
+            const uint32_t start =
+                started != mHarvestStarts.end() ? static_cast<uint32_t>(started->second) : 0;
+            piles.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, petType}, {4, start}}});
         }
     }
     reply = GameServerPeerCodec::ResultWarehouseBody(result, piles);
