@@ -103,8 +103,8 @@ void ExpectReportedRun(const FriendRun& r, uint32_t startCmd, uint32_t finishCmd
 // The top row's challenge button starts the challenge (572) and the preparation page's start the
 // run, whose main part starts near frame 1215; the script ends it as a fall at frame 1265 (left
 // alone, the runner dies near frame 1759, and each later frame comes as much later). Its end is
-// reported (570) and the waiting page follows. Its confirm brings the PVP-send box,
-// whose confirm sends the message to the friend (682) once and leaves the run for the friend page.
+// reported (570) and the waiting page follows. Its confirm brings the PVP-send box, whose confirm
+// sends the message to the friend (682) once and says so; read, the run is left for the friend page.
 TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFriendPage) {
     const FriendRun r = RunFriendChallenge("700 click Btn_Challenge1\n"
                                            "800 click StartButton\n"
@@ -113,7 +113,8 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
                                            "1285 end-run\n"
                                            "1956 click ReturnBtn\n"
                                            "2156 click Btn_Confirm\n"
-                                           "2256 click btn_ok\n",
+                                           "2256 click btn_ok\n"
+                                           "2306 click btn_confirm\n",
                                            2506, {{2240, "shot send"}});
     ExpectReportedRun(r, 572, 570);
     // The PVP-send box: the messaging app's friend target under its question (428, 280),
@@ -123,6 +124,11 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
     EXPECT_GT(e2e::PixelsNear(send, e2e::Rgb{0xF4, 0xC9, 0xA4}, 428, 280, 532, 384, 16), 300u)
         << "no friend's face on the box's share target";
     EXPECT_EQ(Sent(r.commands, 682), 1u) << "the PVP-send box's confirm sends the message once";
+    // The player is told who hears of it.
+    const std::vector<std::string> dialogs = e2e::DialogMessages(r.run.err);
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), "Runner 35 will hear of your challenge on Zimo."),
+              dialogs.end())
+        << r.run.err;
     const auto reported = std::find(r.commands.begin(), r.commands.end(), 570u);
     EXPECT_LT(reported - r.commands.begin(),
               std::find(r.commands.begin(), r.commands.end(), 682u) - r.commands.begin())

@@ -115,6 +115,44 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     EXPECT_GE(ended.back(), boxClosed[0]) << "the queued page ended while the box was up";
 }
 
+// The weekly page left by the Escape key hands its reward to the box as its close does: the box
+// shows it over the hall, and the page's queued turn ends with the box. (The page's window covers
+// the top bar, so its Home takes no tap while the page is up; Home goes the same way back.)
+TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.SetNotices({});
+    peer.SetWeekRankAnnounced(true);
+    WeekScript script;
+    const int rowLine = script.Click(kWeekShownFrame, "RankingLabel");
+    script.Click(kWeekReceiveFrame, "btn_Receive2");
+    script.text += std::to_string(kWeekCloseFrame) + " key Escape\n";
+    script.frames.push_back(kWeekCloseFrame);
+    const int rewardLine = script.Click(kWeekBoxFrame, "RewardLabel");
+    const int enterLine = script.Click(kWeekBoxFrame + 2, "EnterButton");
+    ASSERT_TRUE(peer.StartThread());
+    testsupport::TempDir dir;
+    e2e::WriteTutorialDone(dir);
+    const std::vector<std::string> args = e2e::OnlineRunArgs(
+        peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
+    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    peer.Stop();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+    ASSERT_TRUE(WeekClickShown(run.err, rowLine)) << "the weekly page\n" << run.err;
+    const std::vector<int> rewards = WeekPostedAt(trace, "10/406");
+    ASSERT_EQ(rewards.size(), 1u) << run.err;
+    EXPECT_GE(rewards[0], kWeekCloseFrame);
+    EXPECT_TRUE(WeekClickShown(run.err, rewardLine)) << "the box's reward\n" << run.err;
+    ASSERT_TRUE(WeekClickShown(run.err, enterLine)) << run.err;
+    const std::vector<int> boxClosed = WeekPostedAt(trace, "10/407");
+    ASSERT_EQ(boxClosed.size(), 1u) << run.err;
+    const std::vector<int> ended = WeekPostedAt(trace, "9/48");
+    ASSERT_FALSE(ended.empty());
+    EXPECT_GE(ended.back(), boxClosed[0]) << "the queued page ended while the box was up";
+}
+
 // After an Ostrell login, a weekly rank that puts the player first brings the gold medal with its
 // share offer ("btn_Share" beside "btn_Receive"): the share opens the share panel over the page
 // (10/428 with the medal's kind 5), "btn_OstrellFriend" sends the app a JPEG with the weekly

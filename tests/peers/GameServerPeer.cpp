@@ -35,6 +35,9 @@ constexpr uint32_t kRankPageNotifyCmd = 312;
 constexpr uint32_t kAchievementNotify = 700;
 // Attribute 31 = 1 in the run result pile marks a report of an unsettled run's items.
 constexpr uint32_t kConsumedReportAttribute = 31;
+// The run result pile's coins the run gathered.
+constexpr uint32_t kRunCoinsAttribute = 4;
+constexpr uint32_t kAttributesCmd = 110;
 // The kind of achievement whose level rises the results page announces.
 constexpr uint32_t kAnnouncedAchievementKind = 1;
 constexpr uint32_t kBasicProfilePile = 20;
@@ -134,6 +137,7 @@ void GameServerPeer::HandleFrameLocked(Connection& connection, const uint8_t* by
             ++it;
         }
     }
+    QuoteLocked(head.cmdId, body);
     mAccount.Note(head.cmdId, head.openId, body);
     AnswerLocked(connection, head, body);
     PushTriggeredLocked(connection, head.cmdId);
@@ -235,23 +239,24 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         // before the answer, so that the pages the answer redraws show the new figures.
         uint32_t coinPrice = 0;
         uint32_t crystalPrice = 0;
-        PeerPurchaseRequest request;
         std::vector<PeerPile> piles;
-        if (GameServerPeerCodec::ReadPurchaseRequest(body, request) && request.itemId <= 0xFFFFFFFFu &&
-            mConfig.ShopPrice(static_cast<uint32_t>(request.itemId), coinPrice, crystalPrice)) {
-            const uint32_t percent = SalePercentLocked(static_cast<uint32_t>(request.itemId));
-            if (mAccount.Bought(body, coinPrice * percent / kFullPrice, crystalPrice * percent / kFullPrice,
-                                piles)) {
-                preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
-            }
+        if (PriceLocked(body, coinPrice, crystalPrice) &&
+            mAccount.Bought(body, coinPrice, crystalPrice, piles)) {
+            preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
         }
     }
     // Rewards, harvests and prizes reach the purse and the bag as purchases do, and the client
     // hears the new figures before the answer redraws its pages.
     PeerCredit credit;
     std::vector<PeerPile> credited;
-    if (CreditLocked(cmd, body, duplicate == mDuplicates.end() && script == mScripts.end(), credit) &&
+    PeerPile harvested;
+    if (CreditLocked(cmd, body, duplicate == mDuplicates.end() && script == mScripts.end(), credit,
+                     harvested) &&
         mAccount.Credit(credit, credited)) {
+        if (!harvested.attributes.empty()) {
+            // The harvested pet's product starts growing again.
+            credited.push_back(harvested);
+        }
         preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(credited));
     }
     // A points-mall exchange brings its role, mount or pet, which the client hears the same way.
@@ -377,9 +382,48 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         QueueLocked(connection.id,
                     GameServerPeerCodec::Frame(pushCmd, 0, mReplyOpenId, pushBody, mReplyVersion), "push");
     }
+    // The weekly reward the weekly rank announced is paid with it.
+    PeerPile weekPurse;
+    if (cmd == kAttributesCmd && accountReplyCmd != 0 && mAccount.TakeWeekReward(weekPurse)) {
+        QueueLocked(connection.id,
+                    GameServerPeerCodec::Frame(kAttributesNotify, 0, mReplyOpenId,
+                                               GameServerPeerCodec::WarehouseBody({weekPurse}),
+                                               mReplyVersion),
+                    "weekly reward push");
+    }
 }
 
-bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit) {
+bool GameServerPeer::PriceLocked(const Bytes& body, uint32_t& coinPrice, uint32_t& crystalPrice) const {
+    PeerPurchaseRequest request;
+    coinPrice = 0;
+    crystalPrice = 0;
+    if (!GameServerPeerCodec::ReadPurchaseRequest(body, request) || request.itemId > 0xFFFFFFFFu ||
+        !mConfig.ShopPrice(static_cast<uint32_t>(request.itemId), coinPrice, crystalPrice)) {
+        return false;
+    }
+    const uint32_t percent = SalePercentLocked(static_cast<uint32_t>(request.itemId));
+    coinPrice = static_cast<uint32_t>(uint64_t(coinPrice) * percent / kFullPrice);
+    crystalPrice = static_cast<uint32_t>(uint64_t(crystalPrice) * percent / kFullPrice);
+    return true;
+}
+
+void GameServerPeer::QuoteLocked(uint32_t cmd, const Bytes& body) {
+    uint32_t coinPrice = 0;
+    uint32_t crystalPrice = 0;
+    if (cmd == kPurchaseCmd) {
+        PriceLocked(body, coinPrice, crystalPrice);
+        mAccount.Quote(coinPrice, crystalPrice);
+    }
+    uint32_t action = 0;
+    uint64_t petId = 0;
+    if (cmd == kActionCmd && GameServerPeerCodec::ReadActionRequest(body, action, petId) &&
+        action == GameServerPeerCollection::kHarvestAction) {
+        mAccount.QuoteHarvest(mConfig.HarvestSeconds(mAccount.PetType(petId)));
+    }
+}
+
+bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit,
+                                  PeerPile& harvested) {
     if (mMail.TakeBonus(credit)) {
         return true;
     }
@@ -400,10 +444,29 @@ bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswe
     if (mAccount.ActiveReward(cmd, body, credit)) {
         return true;
     }
+    // A run's coins join the purse when it is settled (a report of consumed items is no run).
+    std::vector<PeerPile> settled;
+    if (cmd == kSettleCmd && GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), settled) &&
+        !IsConsumedItemsReport(settled)) {
+        for (const PeerPile& pile : settled) {
+            if (pile.type != kRunResultPile) {
+                continue;
+            }
+            for (const auto& [id, value] : pile.attributes) {
+                if (id == kRunCoinsAttribute) {
+                    credit.coins = value;
+                }
+            }
+            break;
+        }
+        return credit.coins != 0;
+    }
     uint32_t action = 0;
     uint64_t petId = 0;
+    // The product is checked ripe before anything is credited, and starts growing again.
     return cmd == kActionCmd && GameServerPeerCodec::ReadActionRequest(body, action, petId) &&
-           action == GameServerPeerCollection::kHarvestAction && mConfig.PetHarvest(mAccount.PetType(petId), credit);
+           action == GameServerPeerCollection::kHarvestAction &&
+           mConfig.PetHarvest(mAccount.PetType(petId), credit) && mAccount.Harvest(petId, harvested);
 }
 
 uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {

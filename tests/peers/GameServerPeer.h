@@ -311,9 +311,17 @@ private:
     // The percent of the price the running sale asks for an item (100 without a sale).
     uint32_t SalePercentLocked(uint32_t itemId) const;
     // What the answer to cmd credits the demo account: a paid draw's prize, a granted activity
-    // reward, a pet's harvest, a taken mail bonus. ownAnswer: the answer is the peer's own, not a
-    // script's.
-    bool CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit);
+    // reward, a ripe pet's harvest (harvested: the pet's pile with its new harvest start), a taken
+    // mail bonus or mail hearts, a settled run's coins. ownAnswer: the answer is the peer's own,
+    // not a script's.
+    bool CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswer, PeerCredit& credit,
+                      PeerPile& harvested);
+    // The price of one of the item a purchase request names, the running sale taken off; false
+    // (and 0) for an unreadable request or an item the catalogue does not sell.
+    bool PriceLocked(const Bytes& body, uint32_t& coinPrice, uint32_t& crystalPrice) const;
+    // Tells the account the price of a purchase and the ripening time of a harvest before it
+    // notes and answers them.
+    void QuoteLocked(uint32_t cmd, const Bytes& body);
     void QueueLocked(int connectionId, const Bytes& frame, const std::string& what);
 
     std::vector<GameServerPeerFrame> mFrames;

@@ -58,6 +58,8 @@ constexpr uint32_t kAccountInviteCmd = 680;
 constexpr uint32_t kAccountAttributesNotify = 4;
 // The generic action that asks for the activity reward.
 constexpr uint32_t kAccountActiveRewardAction = 0;
+// The generic action that harvests a pet's product, naming the pet.
+constexpr uint32_t kAccountHarvestAction = 4;
 // The activity reward's value: the item id above, the amount below.
 constexpr uint32_t kAccountRewardShift = 16;
 constexpr uint32_t kAccountRewardAmountMask = 0xFFFF;
@@ -79,6 +81,11 @@ constexpr uint32_t kLastRunProp = 3007;
 // Level-up items: role levels below 400, mount levels 400 + L.
 constexpr uint32_t kFirstMountLevelUp = 400;
 constexpr uint32_t kLastMountLevelUp = 999;
+// Roles and mounts bought whole: 6000 + role type, 7000 + mount type.
+constexpr uint32_t kFirstRoleItem = 6000;
+constexpr uint32_t kLastRoleItem = 6999;
+constexpr uint32_t kFirstMountItem = 7000;
+constexpr uint32_t kLastMountItem = 7999;
 constexpr uint32_t kRolePile = 23;
 constexpr uint32_t kMountPile = 24;
 constexpr uint32_t kBackgroundPile = 220;
@@ -123,6 +130,12 @@ PeerChallenge DemoChallenge(const std::string& key, uint32_t n, uint64_t challen
     challenge.state = state;
     challenge.text = text;
     return challenge;
+}
+
+// What a demo friend's card counts, as cumulative achievements (kind 0): the roles (0), mounts (1)
+// and pets (2) the friend owns and the coins (5) gathered, from the friend's number n.
+std::vector<std::array<uint32_t, 5>> FriendCounters(uint32_t n) {
+    return {{0, 0, 1 + n % 5, 0, 0}, {1, 0, 1 + n % 3, 0, 0}, {2, 0, 2, 0, 0}, {5, 0, 5000 + 1000 * n, 0, 0}};
 }
 
 std::vector<PeerReportItem> DemoReport() {
@@ -177,6 +190,10 @@ std::vector<PeerOvertaken> GameServerPeerAccount::PlayersAhead() const {
 
 std::vector<PeerRankPlayer> GameServerPeerAccount::Friends() const {
     std::vector<PeerRankPlayer> friends = DemoFriends();
+    // The friends' records come with the counts their cards show.
+    for (size_t i = 0; i < friends.size(); ++i) {
+        friends[i].achievements = FriendCounters(static_cast<uint32_t>(i + 1));
+    }
     if (!mFriendPictures.empty()) {
         for (PeerRankPlayer& player : friends) {
             player.headUrl = mFriendPictures + "/" + player.openId;
@@ -329,6 +346,7 @@ bool GameServerPeerAccount::Exchanged(uint32_t itemId, std::vector<PeerPile>& pi
                 return true;
             case kPetOffer:
                 ++mPetsBought;
+                mNewPets.emplace_back(kFirstBoughtPetId + mPetsBought - 1, figure);
                 piles = {PeerPile{kPetPile, {{0, kFirstBoughtPetId + mPetsBought - 1}, {1, 1}, {2, figure}}}};
                 return true;
             default:
@@ -339,7 +357,7 @@ bool GameServerPeerAccount::Exchanged(uint32_t itemId, std::vector<PeerPile>& pi
 }
 
 uint32_t GameServerPeerAccount::PetType(uint64_t petId) const {
-    for (const PeerPile& pet : DemoPets()) {
+    for (const PeerPile& pet : Pets()) {
         if (pet.attributes[0].second == petId) {
             return pet.attributes[2].second;
         }
@@ -347,15 +365,63 @@ uint32_t GameServerPeerAccount::PetType(uint64_t petId) const {
     return 0;
 }
 
+std::vector<PeerPile> GameServerPeerAccount::Pets() const {
+    std::vector<PeerPile> pets = DemoPets();
+    for (const auto& [petId, petType] : mNewPets) {
+        pets.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, petType}}});
+    }
+    for (PeerPile& pet : pets) {
+        const auto harvested = mHarvestStarts.find(pet.attributes[0].second);
+        if (harvested != mHarvestStarts.end()) {
+            pet.attributes.emplace_back(4, static_cast<uint32_t>(harvested->second));
+        }
+    }
+    return pets;
+}
+
+bool GameServerPeerAccount::Ripe(uint64_t petId) const {
+    const auto harvested = mHarvestStarts.find(petId);
+    return harvested == mHarvestStarts.end() || mServerTime >= harvested->second + mHarvestPeriod;
+}
+
+bool GameServerPeerAccount::Harvest(uint64_t petId, PeerPile& pet) {
+    if (!mDemo || PetType(petId) == 0 || !Ripe(petId)) {
+        return false;
+    }
+    mHarvestStarts[petId] = mServerTime;
+    for (const PeerPile& owned : Pets()) {
+        if (owned.attributes[0].second == petId) {
+            pet = owned;
+        }
+    }
+    return true;
+}
+
+bool GameServerPeerAccount::TakeWeekReward(PeerPile& purse) {
+    return mDemo && mWeekRankAnnounced && Gain(kDemoWeekRewardCoins, 0, purse);
+}
+
+uint32_t GameServerPeerAccount::HatchType(uint32_t itemId) const {
+    const auto pet = mPurchasePets.find(itemId);
+    if (pet != mPurchasePets.end()) {
+        return pet->second;
+    }
+    constexpr size_t kEggPets = sizeof(kDemoEggPets) / sizeof(kDemoEggPets[0]);
+    return mDemo && itemId == kDemoEggItem ? kDemoEggPets[mNewPets.size() % kEggPets] : 0;
+}
+
 bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uint32_t crystalPrice,
                                    std::vector<PeerPile>& piles) {
     PeerPurchaseRequest purchase;
     if (!mDemo || !GameServerPeerCodec::ReadPurchaseRequest(request, purchase) ||
-        purchase.itemId > 0xFFFFFFFFu || PurchaseResult(static_cast<uint32_t>(purchase.itemId)) != 0) {
+        purchase.itemId > 0xFFFFFFFFu) {
         return false;
     }
     const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
     const uint64_t count = purchase.count;
+    if (PurchaseResult(itemId, count, coinPrice, crystalPrice) != 0) {
+        return false;
+    }
     mCoins -= static_cast<uint32_t>(std::min<uint64_t>(count * coinPrice, mCoins));
     mCrystals -= static_cast<uint32_t>(std::min<uint64_t>(count * crystalPrice, mCrystals));
     // A pack brings what its name promises, once for every pack bought.
@@ -363,12 +429,24 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
     const uint64_t packHearts = count * PackHearts(itemId);
     mCoins += static_cast<uint32_t>(std::min<uint64_t>(packCoins, UINT32_MAX - mCoins));
     mWings += static_cast<uint32_t>(std::min<uint64_t>(packHearts, UINT32_MAX - mWings));
-    if (AddToBag(itemId, count)) {
+    // An egg hatches into the pet the answer names instead of going into the bag.
+    if (HatchType(itemId) == 0 && AddToBag(itemId, count)) {
         piles = Figures(false, {itemId});
         return true;
     }
     piles = Figures(packHearts != 0, {});
-    if (itemId >= 1 && itemId < kFirstMountLevelUp) {
+    if (itemId > kFirstRoleItem && itemId <= kLastRoleItem) {
+        // A bought role is owned for good from level 1.
+        const uint32_t role = itemId - kFirstRoleItem;
+        uint32_t& level = mRoleLevels[role];
+        level = std::max(level, 1u);
+        piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, role}, {2, level}}});
+    } else if (itemId > kFirstMountItem && itemId <= kLastMountItem) {
+        const uint32_t mount = itemId - kFirstMountItem;
+        uint32_t& level = mount == mMount ? mMountLevel : mBoughtMounts[mount];
+        level = std::max(level, 1u);
+        piles.push_back(PeerPile{kMountPile, {{0, mount}, {1, level}}});
+    } else if (itemId >= 1 && itemId < kFirstMountLevelUp) {
         // Level-up item L takes the current role from level L to L + 1.
         mRoleLevels[mRole] = itemId + 1;
         piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, mRole}, {2, itemId + 1}}});
@@ -451,8 +529,12 @@ void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, cons
     if (mDemo && cmdId == kAccountPurchaseCmd && GameServerPeerCodec::ReadPurchaseRequest(body, purchase) &&
         purchase.itemId <= 0xFFFFFFFFu) {
         const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
-        if (PurchaseResult(itemId) == 0 && mPurchasePets.count(itemId) != 0) {
+        const uint32_t hatched = HatchType(itemId);
+        if (hatched != 0 && PurchaseResult(itemId, purchase.count, mQuoteCoins, mQuoteCrystals) == 0) {
             ++mPetsBought;
+            mNewPets.emplace_back(kFirstBoughtPetId + mPetsBought - 1, hatched);
+            // A pet just hatched starts growing its product now.
+            mHarvestStarts[kFirstBoughtPetId + mPetsBought - 1] = mServerTime;
         }
     }
     std::vector<uint32_t> invite;
@@ -584,9 +666,11 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
             if (!GameServerPeerCodec::ReadActionRequest(body, action, value)) {
                 return false;
             }
-            // Only the activity reward gives anything; the other actions merely succeed.
+            // Only the activity reward gives anything; a harvest takes a ripe product, and the other
+            // actions merely succeed.
             const bool reward = action == kAccountActiveRewardAction;
-            const int32_t result = reward ? mActiveResult : 0;
+            const bool unripe = action == kAccountHarvestAction && !Ripe(value);
+            const int32_t result = reward ? mActiveResult : unripe ? kNotRipeResult : 0;
             const uint32_t given = reward && result == 0 ? (mActiveItem << kAccountRewardShift) |
                                                                (mActiveAmount & kAccountRewardAmountMask)
                                                          : 0;
@@ -608,11 +692,17 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         case kShareStatusCmd:
             reply = GameServerPeerCodec::ShareStatusReplyBody(0, 1, {{"friend1", 1}});
             return true;
-        case kMountListCmd:
+        case kMountListCmd: {
             // Attributes: 0 the mount type, 1 its level.
-            reply = GameServerPeerCodec::ResultWarehouseBody(
-                0, {PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}}});
+            std::vector<PeerPile> mounts{PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}}};
+            for (const auto& [mount, level] : mBoughtMounts) {
+                if (mount != mMount) {
+                    mounts.push_back(PeerPile{kMountPile, {{0, mount}, {1, level}}});
+                }
+            }
+            reply = GameServerPeerCodec::ResultWarehouseBody(0, mounts);
             return true;
+        }
         case kRoleListCmd: {
             // Attributes: 0 the state (1 usable: the account owns the role), 1 the role type, 2 its
             // level.
@@ -856,12 +946,17 @@ Bytes GameServerPeerAccount::SendHeart(const Bytes& body, bool& readable) const 
     return GameServerPeerCodec::SendTicketReplyBody(result, friendOpenId, marks, nextHeart);
 }
 
-int32_t GameServerPeerAccount::PurchaseResult(uint32_t itemId) const {
+int32_t GameServerPeerAccount::PurchaseResult(uint32_t itemId, uint64_t count, uint32_t coinPrice,
+                                              uint32_t crystalPrice) const {
     auto found = mPurchaseResults.find(itemId);
     if (found == mPurchaseResults.end()) {
         found = mPurchaseResults.find(0);
     }
-    return found == mPurchaseResults.end() ? 0 : found->second;
+    if (found != mPurchaseResults.end()) {
+        return found->second;
+    }
+    const bool pays = count * coinPrice <= mCoins && count * crystalPrice <= mCrystals;
+    return mDemo && !pays ? kNotEnoughResult : 0;
 }
 
 bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
@@ -871,15 +966,18 @@ bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
         return false;
     }
     const uint32_t itemId = static_cast<uint32_t>(request.itemId);
-    const int32_t result = PurchaseResult(itemId);
+    const int32_t result = PurchaseResult(itemId, request.count, mQuoteCoins, mQuoteCrystals);
     std::vector<PeerPile> piles;
     if (result == 0) {
         piles.push_back(PeerPile{kItemPile, {{itemId, request.count}}});
-        const auto pet = mPurchasePets.find(itemId);
-        if (pet != mPurchasePets.end()) {
-            // Pile attributes: 0 the pet id, 1 its level, 2 its pet type. Note counted this one.
-            const uint32_t petId = kFirstBoughtPetId + std::max(mPetsBought, 1u) - 1;
-            piles.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, pet->second}}});
+        if (HatchType(itemId) != 0 && !mNewPets.empty()) {
+            // Pile attributes: 0 the pet id, 1 its level, 2 its pet type, 4 the server second its
+            // product started growing. Note hatched this one.
+            const auto& [petId, petType] = mNewPets.back();
+            const auto started = mHarvestStarts.find(petId);
+            const uint32_t start =
+                started != mHarvestStarts.end() ? static_cast<uint32_t>(started->second) : 0;
+            piles.push_back(PeerPile{kPetPile, {{0, petId}, {1, 1}, {2, petType}, {4, start}}});
         }
     }
     reply = GameServerPeerCodec::ResultWarehouseBody(result, piles);
@@ -899,7 +997,7 @@ Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const
 }
 
 Bytes GameServerPeerAccount::PetPage(uint32_t start, uint32_t pageSize) const {
-    const std::vector<PeerPile>& pets = DemoPets();
+    const std::vector<PeerPile> pets = Pets();
     const uint64_t n = pets.size();
     const uint64_t end =
         std::min<uint64_t>(uint64_t(start) + std::min(pageSize, GameServerPeerCodec::kMaxPiles), n);

@@ -29,10 +29,11 @@ public:
     /// Answers the wings (a start of a run spends one), the settlement, the notices (kinds 0 and 1),
     /// the bag, the pet pages (two pets), the attributes, the share status, the mount list, the role
     /// list (two roles and the score parameters), the background list, the friend ranks (35 friends in
-    /// rank types 0 and 1), the player records asked for by open id (the player's own included),
-    /// the status marks, the mail count, mail pages (empty unless SetMails), the challenge lists
-    /// (two sent, one received), the world match history (one match), the world match status, the
-    /// position report, hearts sent to friends and the share reports (671 and 675).
+    /// rank types 0 and 1, each record with the roles, mounts, pets and coins its card counts), the
+    /// player records asked for by open id (the player's own included), the status marks, the mail
+    /// count, mail pages (empty unless SetMails), the challenge lists (two sent, one received), the
+    /// world match history (one match), the world match status, the position report, hearts sent to
+    /// friends and the share reports (671 and 675).
     void UseDemoAccount();
     /// What a request changes in the account, before it is answered: every request names the
     /// player's open id in its head; status mark requests (130) set the player's marks.
@@ -93,9 +94,33 @@ public:
     /// the item id with the count bought; a refused one with no piles.
     void SetPurchaseResult(uint32_t itemId, int32_t result) { mPurchaseResults[itemId] = result; }
     /// A bought itemId hatches a pet of petType: the reply's last pile is the new pet's (21), ids
-    /// counting up from kFirstBoughtPetId.
+    /// counting up from kFirstBoughtPetId, and the pet joins the pet pages (124). The demo account's
+    /// egg, kDemoEggItem, hatches the demo catalogue's pets in turn (kDemoEggPets) unless set here.
     void SetPurchasePet(uint32_t itemId, uint32_t petType) { mPurchasePets[itemId] = petType; }
     static constexpr uint32_t kFirstBoughtPetId = 201;
+    static constexpr uint32_t kDemoEggItem = 3005;
+    static constexpr uint32_t kDemoEggPets[] = {2, 24, 1, 25};
+    /// The price of one of the item the next purchase (118) names, as the catalogue and the running
+    /// sale make it: a demo purchase the purse cannot pay is answered kNotEnoughResult and costs
+    /// nothing (a result set with SetPurchaseResult comes first).
+    void Quote(uint32_t coinPrice, uint32_t crystalPrice) {
+        mQuoteCoins = coinPrice;
+        mQuoteCrystals = crystalPrice;
+    }
+    static constexpr int32_t kNotEnoughResult = -5;
+    /// The seconds a pet's product takes to ripen, for the next harvest (140, action 4): a pet
+    /// harvested less than that long ago (by the server's clock) is answered kNotRipeResult.
+    void QuoteHarvest(uint32_t periodSeconds) { mHarvestPeriod = periodSeconds; }
+    static constexpr int32_t kNotRipeResult = 1;
+    /// A harvest of petId the account grants: the product starts growing again now. The pet's pile
+    /// with its new harvest start (attribute 4) for the attribute notification (4); false for a
+    /// product that is not ripe, an unknown pet or without the demo account.
+    bool Harvest(uint64_t petId, PeerPile& pet);
+    /// The weekly reward the weekly rank (303) announces joins the purse once an announcing rank
+    /// went out: the purse after it, for the attribute notification; false without the demo
+    /// account or an announcement.
+    bool TakeWeekReward(PeerPile& purse);
+    static constexpr uint32_t kDemoWeekRewardCoins = 500;
     /// The result of attribute set requests (112): the choice of role (7), mount (27), pet (26) or
     /// background (65). Accepted choices show in later attributes (110); a background choice is
     /// followed by the attribute notification (4) carrying attribute 65.
@@ -198,7 +223,15 @@ private:
     Bytes MailCount() const;
     Bytes PlayerInfo(const Bytes& body, uint16_t version, bool& readable) const;
     Bytes SendHeart(const Bytes& body, bool& readable) const;
-    int32_t PurchaseResult(uint32_t itemId) const;
+    // The result of a purchase of count of itemId at a price: the scripted one, else -5 for a
+    // demo purse that cannot pay, else 0.
+    int32_t PurchaseResult(uint32_t itemId, uint64_t count, uint32_t coinPrice, uint32_t crystalPrice) const;
+    // The pet type a bought itemId hatches; 0 for an item that hatches nothing.
+    uint32_t HatchType(uint32_t itemId) const;
+    // Whether petId's product is ripe by the server's clock.
+    bool Ripe(uint64_t petId) const;
+    // The account's pets: the demo's and the new ones, with their harvest starts.
+    std::vector<PeerPile> Pets() const;
     bool Purchase(const Bytes& body, Bytes& reply) const;
     // The purse (with the wings when asked) and the bag's counts of itemIds, for the attribute
     // notification.
@@ -246,6 +279,15 @@ private:
     std::map<uint32_t, int32_t> mPurchaseResults;
     std::map<uint32_t, uint32_t> mPurchasePets;
     uint32_t mPetsBought = 0; // counting the purchase being answered
+    // Pets bought, hatched or exchanged, in the order they came (pet id, pet type).
+    std::vector<std::pair<uint32_t, uint32_t>> mNewPets;
+    // The mounts bought besides the current one (type -> level).
+    std::map<uint32_t, uint32_t> mBoughtMounts;
+    // The server second of each pet's last harvest.
+    std::map<uint64_t, uint64_t> mHarvestStarts;
+    uint32_t mQuoteCoins = 0;
+    uint32_t mQuoteCrystals = 0;
+    uint32_t mHarvestPeriod = 0;
     int32_t mSelectResult = 0;
     int32_t mActiveResult = 0;
     uint32_t mActiveItem = 9999;

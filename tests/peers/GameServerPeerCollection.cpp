@@ -29,6 +29,9 @@ Bytes GameServerPeerCollection::RoleGrantBody(uint32_t role) {
 }
 
 void GameServerPeerCollection::GrantRoleOnPurchase(GameServerPeer& peer, uint32_t role) {
+    // Granted whatever the demo purse holds.
+    constexpr uint32_t kFirstRoleItem = 6000;
+    peer.SetPurchaseResult(kFirstRoleItem + role, 0);
     peer.SetPrelude(kPurchaseCmd, kAttributesNotify, RoleGrantBody(role));
 }
 

@@ -48,7 +48,8 @@ public:
     // The attribute notification (4) that grants role type for good: one warehouse with its pile.
     static Bytes RoleGrantBody(uint32_t role);
     // Every purchase (118) from now on is preceded by RoleGrantBody(role), as a server tells the
-    // client what it bought before it answers the purchase.
+    // client what it bought before it answers the purchase; the role's own purchase (6000 + role)
+    // is granted whatever the demo purse holds.
     static void GrantRoleOnPurchase(GameServerPeer& peer, uint32_t role);
     static constexpr uint32_t kPetListCmd = 124;
     static constexpr uint32_t kActionCmd = 140;

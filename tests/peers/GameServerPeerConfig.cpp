@@ -235,6 +235,10 @@ std::string GameServerPeerConfig::CatalogueMd5(uint32_t kind) {
 
 PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
     PeerConfigSet set = DemoSet();
+    // The web page a newcomer can open from About, and the official site, which stays hidden:
+    // addresses of a reserved name, so no real site is ever named.
+    set.common.urlList = {{1, 1, "https://demo.halvorn.example/"},
+                          {2, 0, "https://demo.halvorn.example/about"}};
     set.shopItems = CatalogueShop();
     set.pets = {
         CataloguePet(1, "Pup", 1, -1, 0.0f, 0, 0, 200),
@@ -421,6 +425,16 @@ bool GameServerPeerConfig::PetHarvest(uint32_t petType, PeerCredit& credit) cons
         return amount != 0;
     }
     return false;
+}
+
+uint32_t GameServerPeerConfig::HarvestSeconds(uint32_t petType) const {
+    constexpr uint32_t kSecondsPerHour = 3600;
+    for (const PeerPetConfig& pet : mConfig.pets) {
+        if (mSet && pet.petId == petType) {
+            return pet.value23 * kSecondsPerHour;
+        }
+    }
+    return 0;
 }
 
 void GameServerPeerConfig::SetConfig(const PeerConfigSet& set) {

@@ -90,6 +90,8 @@ public:
     /// What one harvest of a pet of petType brings: coins, crystals or a shop item; false when the
     /// pet table lacks the type or the pet harvests nothing.
     bool PetHarvest(uint32_t petType, PeerCredit& credit) const;
+    /// The seconds between two harvests of a pet of petType (0 when the table lacks it).
+    uint32_t HarvestSeconds(uint32_t petType) const;
     /// Requests of kind from record `start` (kAnyStart: all) meet fault instead of their page.
     void SetFault(uint32_t kind, uint32_t start, PeerConfigFault fault);
     /// The answer to a configuration request, for a reader of head version `version`. False when

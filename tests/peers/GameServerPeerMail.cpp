@@ -56,7 +56,7 @@ PeerMail GameServerPeerMail::BonusMail(uint32_t index) {
     mail.mailType = kTypeBonus;
     mail.time = kNewestMailTime - 3600 * (index + 1);
     const bool coins = index % 2 == 0;
-    mail.senderName = coins ? "Coins for your runs" : "Wings for your runs";
+    mail.senderName = coins ? "Coins for your runs" : "Hearts to start your runs";
     const auto [itemId, amount] = BonusContent(index);
     // Element: reward kind, a spare value, item id, amount, a spare value.
     mail.userData = GameServerPeerCodec::MailAccessoryBlob({{coins ? 0u : 1u, 0, itemId, amount, 0}});
@@ -70,6 +70,12 @@ std::pair<uint32_t, uint32_t> GameServerPeerMail::BonusContent(uint32_t index) {
 bool GameServerPeerMail::TakeBonus(PeerCredit& credit) {
     const uint64_t taken = mBonusTaken;
     mBonusTaken = 0;
+    const uint32_t hearts = mHeartsTaken;
+    mHeartsTaken = 0;
+    if (hearts != 0) {
+        credit.hearts += hearts;
+        return true;
+    }
     if (taken == 0) {
         return false;
     }
@@ -208,6 +214,7 @@ bool GameServerPeerMail::Answer(uint32_t cmdId, const Bytes& body, uint32_t& rep
                 ++received;
                 results.emplace_back(0, id);
             }
+            mHeartsTaken = static_cast<uint32_t>(received);
             replyCmd = kHeartsReplyCmd;
             reply = HeartReplyBody(received, results);
             return true;

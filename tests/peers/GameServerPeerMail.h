@@ -43,7 +43,8 @@ public:
     static PeerMail BonusMail(uint32_t index);
     /// What the index-th bonus mail holds: the item (9999 coins, 10000 wings) and the amount.
     static std::pair<uint32_t, uint32_t> BonusContent(uint32_t index);
-    /// What the bonus taken by the last answer credits, handed out once; false when none was taken.
+    /// What the last answer took from the mailbox credits, handed out once: the bonus of a bonus
+    /// mail, or a heart for every heart mail taken; false when nothing was taken.
     bool TakeBonus(PeerCredit& credit);
 
     // The request and reply bodies, as the byte layouts give them.
@@ -63,6 +64,7 @@ private:
 
     bool mOn = false;
     uint64_t mBonusTaken = 0; // the mail id of the bonus the last answer took
+    uint32_t mHeartsTaken = 0;                        // the heart mails the last answer took
     std::map<uint32_t, std::vector<PeerMail>> mMails; // mail type -> mails in list order
     std::vector<uint64_t> mHeartRequests;
     std::vector<uint64_t> mBonusRequests;

@@ -381,9 +381,21 @@ TEST(GameServerPeerAccountTest, TheAttributesAreFollowedByTheWeeklyRankAndTheDai
 // scores of the three rank types each with a zero 64-bit value, three empty history records, the
 // social status, the status marks, the classic distance as attribute 1 of the second list, and one
 // detail extra (type 2: a value, no picture, the nickname).
+// A demo friend's counters (roles, mounts, pets, coins) as the achievements of its record: four
+// cumulative achievements {id, kind 0, value, level 0, flag 0}.
+std::string FriendCountersHex(uint32_t roles, uint32_t mounts, uint32_t pets, uint32_t coins) {
+    char text[256];
+    std::snprintf(
+        text, sizeof(text),
+        "00000004 00000000 00000000 %08X 00000000 00000000 00000001 00000000 %08X 00000000 00000000 "
+        "00000002 00000000 %08X 00000000 00000000 00000005 00000000 %08X 00000000 00000000 ",
+        roles, mounts, pets, coins);
+    return text;
+}
+
 std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& scores,
                       const std::array<uint32_t, 3>& lastScores, const std::vector<uint32_t>& marks,
-                      uint32_t distance, const std::string& nickName) {
+                      uint32_t distance, const std::string& nickName, const std::string& achievements = "") {
     auto u32 = [](uint32_t value) {
         char text[16];
         std::snprintf(text, sizeof(text), "%08X ", value);
@@ -403,7 +415,9 @@ std::string PlayerHex(const std::string& openId, const std::array<uint32_t, 3>& 
         hex += u32(mark);
     }
     hex += u32(1) + u32(1) + u32(distance);
-    hex += u32(1) + u32(2) + u32(0) + T("") + T(nickName);
+    // The extras: the achievements (type 1) when there are any, then the detail (type 2).
+    hex += achievements.empty() ? u32(1) : u32(2) + u32(1) + achievements;
+    hex += u32(2) + u32(0) + T("") + T(nickName);
     return hex;
 }
 
@@ -607,8 +621,9 @@ TEST(GameServerPeerAccountTest, OwnRecordIsAnsweredByOpenIdAndFollowsTheStatusMa
     account.UseDemoAccount();
     account.Note(100, "me", {});
     const std::string ask = "00000007 00000003" + T("me") + T("friend02") + T("stranger");
-    const std::string friend02 =
-        PlayerHex("friend02", {38000, 2000, 50}, {19000, 1000, 0}, {0, 0, 0}, 200, "Runner 2");
+    // Friend 2 owns 3 roles, 3 mounts and 2 pets and has gathered 7000 coins.
+    const std::string friend02 = PlayerHex("friend02", {38000, 2000, 50}, {19000, 1000, 0}, {0, 0, 0}, 200,
+                                           "Runner 2", FriendCountersHex(3, 3, 2, 7000));
     Answered a = Ask(account, 310, ask);
     ASSERT_TRUE(a.answered);
     EXPECT_EQ(a.replyCmd, 311u);
@@ -681,8 +696,9 @@ TEST(GameServerPeerAccountTest, RankPagesHoldEveryFriendOnceInBothRankTypes) {
             EXPECT_EQ(again != std::string::npos, firstOfAPage) << openId << " in rank type " << rankType;
         }
         // The friend who refuses hearts carries the receive-hearts mark.
+        // Friend 7 owns 3 roles, 2 mounts and 2 pets and has gathered 12000 coins.
         EXPECT_NE(pages.find(Hex(H(PlayerHex("friend07", {33000, 7000, 175}, {16500, 3500, 0}, {1, 0, 0}, 700,
-                                             "Runner 7")))),
+                                             "Runner 7", FriendCountersHex(3, 2, 2, 12000))))),
                   std::string::npos)
             << rankType;
     }
@@ -798,10 +814,10 @@ TEST(GameServerPeerAccountTest, RewardPageRequestsMatchTheirHandWrittenBytes) {
          "00000000 00000001 00000016 00000001 00000096 00000001"},
         {"purchase of item 405 refused with -9: no piles", 118,
          "0000000000000195 00000001 00000001 0000000000000000", 119, "FFFFFFF7 00000000"},
-        {"purchase of the egg 3005: item pile, then the new pet 201 of type 3", 118,
+        {"purchase of the egg 3005: item pile, then the new pet 201 of type 3, growing from now", 118,
          "0000000000000BBD 00000001 00000001 0000000000000000", 119,
          "00000000 00000002 00000016 00000001 00000BBD 00000001"
-         "00000015 00000003 00000000 000000C9 00000001 00000001 00000002 00000003"},
+         "00000015 00000004 00000000 000000C9 00000001 00000001 00000002 00000003 00000004 6553F100"},
         {"choice of role 2", 112, "00000000 00000001 00000007 00000002", 113, "00000000"},
         {"choice of background 3", 112, "00000000 00000001 00000041 00000003", 113, "00000000"},
         {"activity reward: 500 of item 9999", 140, "00000000 0000000000000000", 141, "00000000 270F01F4"},
@@ -862,6 +878,100 @@ TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
     ASSERT_TRUE(bag.answered);
     EXPECT_EQ(bag.hex, HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000004"
                              "00000BBB 00000001"));
+}
+
+// The demo purse pays only what it holds (1500 coins, 30 crystals): a purchase it cannot pay is
+// answered -5 with no piles and changes nothing; a bought role (6000 + type) joins the role list at
+// level 1 and a bought mount (7000 + type) the mount list; the egg (3005) hatches the catalogue's
+// pets in turn, each a new pet of the pet pages, and stays out of the bag.
+TEST(GameServerPeerAccountTest, DemoPurchasesArePaidFromThePurseAndDeliverWhatWasBought) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const auto hex = [](const std::vector<testpeers::PeerPile>& piles) {
+        return GameServerPeerCodec::Hex(GameServerPeerCodec::WarehouseBody(piles));
+    };
+    const Bytes role5 = GameServerPeerCodec::FromHex("0000000000001775 00000001 00000001 0000000000000000");
+    std::vector<testpeers::PeerPile> piles;
+    // Role 5 at 150 crystals against 30: refused.
+    account.Quote(0, 150);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000001775 00000001 00000001 0000000000000000").hex,
+              HexOf("FFFFFFFB 00000000"));
+    EXPECT_FALSE(account.Bought(role5, 0, 150, piles)) << "a purse short of the price pays nothing";
+    // Two of prop 3001 at 800 coins: 1600 against 1500, refused as a whole.
+    account.Quote(800, 0);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000000BB9 00000002 00000001 0000000000000000").hex,
+              HexOf("FFFFFFFB 00000000"));
+    // Role 5 at 20 crystals: paid (10, 0A, left) and owned at level 1.
+    account.Quote(0, 20);
+    EXPECT_EQ(NoteAndAsk(account, 118, "0000000000001775 00000001 00000001 0000000000000000").hex,
+              HexOf("00000000 00000001 00000016 00000001 00001775 00000001"));
+    ASSERT_TRUE(account.Bought(role5, 0, 20, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000005DC 00000001 0000000A"
+                                "00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001"));
+    const RewardAnswer roles = NoteAndAsk(account, 120, "");
+    ASSERT_TRUE(roles.answered);
+    EXPECT_NE(
+        roles.hex.find(HexOf("00000017 00000003 00000000 00000001 00000001 00000005 00000002 00000001")),
+        std::string::npos)
+        << roles.hex;
+    // Mount 3 at 1000 coins: owned at level 1 beside the current mount 1.
+    account.Quote(1000, 0);
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000001B5B 00000001 00000001 0000000000000000"), 1000, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 0000000A"
+                                "00000018 00000002 00000000 00000003 00000001 00000001"));
+    EXPECT_EQ(NoteAndAsk(account, 138, "").hex,
+              HexOf("00000000 00000002 00000018 00000002 00000000 00000001 00000001 00000001"
+                    "00000018 00000002 00000000 00000003 00000001 00000001"));
+    // Two eggs at 250 coins, one after the other: pets 201 (type 2) and 202 (type 24 = 0x18), each
+    // growing its product from the server's second (6553F100).
+    account.Quote(250, 0);
+    EXPECT_EQ(
+        NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
+        HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
+              "00000015 00000004 00000000 000000C9 00000001 00000001 00000002 00000002 00000004 6553F100"));
+    ASSERT_TRUE(account.Bought(
+        GameServerPeerCodec::FromHex("0000000000000BBD 00000001 00000001 0000000000000000"), 250, 0, piles));
+    EXPECT_EQ(
+        NoteAndAsk(account, 118, "0000000000000BBD 00000001 00000001 0000000000000000").hex,
+        HexOf("00000000 00000002 00000016 00000001 00000BBD 00000001"
+              "00000015 00000004 00000000 000000CA 00000001 00000001 00000002 00000018 00000004 6553F100"));
+    EXPECT_EQ(
+        NoteAndAsk(account, 124, "00000002 00000014").hex,
+        HexOf("00000000 00000001 00000002"
+              "00000015 00000004 00000000 000000C9 00000001 00000001 00000002 00000002 00000004 6553F100"
+              "00000015 00000004 00000000 000000CA 00000001 00000001 00000002 00000018 00000004 6553F100"));
+    EXPECT_EQ(
+        NoteAndAsk(account, 116, "00000000").hex,
+        HexOf("00000000 00000001 00000016 00000003 00000BB9 00000003 00000BBA 00000002 00000BBB 00000001"))
+        << "no egg in the bag";
+}
+
+// A harvest takes a ripe product: the pet's pile then carries the harvest's server second
+// (attribute 4), and the pet is not ripe again until its period has passed by the server's clock.
+// The announced weekly reward (500 coins) is paid with its announcement, and only then.
+TEST(GameServerPeerAccountTest, HarvestsWaitForTheProductAndTheWeeklyRewardIsPaidWhenAnnounced) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    account.SetServerTime(1000);
+    testpeers::PeerPile pet;
+    account.QuoteHarvest(3600);
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000000 00000000"));
+    ASSERT_TRUE(account.Harvest(101, pet));
+    EXPECT_EQ(pet.attributes,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0, 101}, {1, 1}, {2, 1}, {4, 1000}}));
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000001 00000000"));
+    EXPECT_FALSE(account.Harvest(101, pet)) << "not ripe again";
+    EXPECT_FALSE(account.Harvest(999, pet)) << "no such pet";
+    account.SetServerTime(4600);
+    EXPECT_EQ(NoteAndAsk(account, 140, "00000004 0000000000000065").hex, HexOf("00000000 00000000"));
+    EXPECT_TRUE(account.Harvest(101, pet));
+
+    testpeers::PeerPile purse;
+    EXPECT_FALSE(account.TakeWeekReward(purse)) << "not announced";
+    account.SetWeekRankAnnounced(true);
+    ASSERT_TRUE(account.TakeWeekReward(purse));
+    EXPECT_EQ(purse.attributes, (std::vector<std::pair<uint32_t, uint32_t>>{{0, 2000}, {1, 30}}));
 }
 
 TEST(GameServerPeerAccountTest, RewardPageRequestsThatDoNotReadStayUnanswered) {

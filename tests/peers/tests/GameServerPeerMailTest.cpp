@@ -67,11 +67,11 @@ TEST(GameServerPeerMailTest, HeartsAreTakenOncePerMail) {
 TEST(GameServerPeerMailTest, ABonusComesWithItsAttachmentAndText) {
     GameServerPeerMail mail;
     mail.Fill(0, 2);
-    // The second bonus: wings (kind 1, item 10000, 3).
+    // The second bonus: wings (kind 1, item 10000, 3); the text is 36 (24) bytes with its NUL.
     const PeerAnswered wings = AskPart(mail, 212, "0000000100000002 00000001");
     ASSERT_TRUE(wings.answered);
     EXPECT_EQ(wings.replyCmd, 213u);
-    const std::string text = "Received: Wings for your runs";
+    const std::string text = "Received: Hearts to start your runs";
     std::string textHex;
     for (char c : text) {
         static const char digits[] = "0123456789ABCDEF";
@@ -80,7 +80,7 @@ TEST(GameServerPeerMailTest, ABonusComesWithItsAttachmentAndText) {
     }
     EXPECT_EQ(wings.hex, Hex("00000000 0000000100000002 0000000000000000"
                              "00000001 00000001 00000000 00002710 00000003 00000000"
-                             "0000001E " +
+                             "00000024 " +
                              textHex + " 00"));
     // Gone: a second request is refused with an empty attachment.
     EXPECT_EQ(AskPart(mail, 212, "0000000100000002 00000001").hex,

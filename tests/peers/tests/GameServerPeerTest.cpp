@@ -1100,7 +1100,7 @@ TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
 // brings (pile 23: state, role, level; pile 21: pet id, level, pet type). The demo account starts
 // with 1500 coins, 30 crystals, 3 wings and props 3001 x3, 3003 x1.
 TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
-    enum class Part { Account, PointMall, Mailbox };
+    enum class Part { Account, PointMall, Mailbox, Hearts };
     const struct {
         const char* what;
         Part part;
@@ -1108,11 +1108,14 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         const char* request;
         const char* figures;
     } cases[] = {
-        {"a paid draw wins two of prop 3001 and one of 3003", Part::PointMall, 140, "00000003 0000000000000000",
+        {"a paid draw wins two of prop 3001 and one of 3003", Part::PointMall, 140,
+         "00000003 0000000000000000",
          "00000002 00000014 00000002 00000000 000005DC 00000001 0000001E"
          "00000016 00000002 00000BB9 00000005 00000BBB 00000002"},
-        {"the pup's harvest (pet 101) brings 200 coins", Part::Account, 140, "00000004 0000000000000065",
-         "00000001 00000014 00000002 00000000 000006A4 00000001 0000001E"},
+        {"the pup's harvest (pet 101) brings 200 coins, and its product grows again from now", Part::Account,
+         140, "00000004 0000000000000065",
+         "00000002 00000014 00000002 00000000 000006A4 00000001 0000001E"
+         "00000015 00000004 00000000 00000065 00000001 00000001 00000002 00000001 00000004 6553F100"},
         {"the activity reward brings 500 coins", Part::Account, 140, "00000000 0000000000000000",
          "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
         {"coin pack 4002 (20 crystals) brings 5500 coins", Part::Account, 118,
@@ -1131,6 +1134,15 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
          "00000001 00000014 00000002 00000000 000007D0 00000001 0000001E"},
         {"the second bonus mail brings 3 wings", Part::Mailbox, 212, "0000000100000002 00000000",
          "00000001 00000014 00000003 00000000 000005DC 00000001 0000001E 00000002 00000006"},
+        {"two heart mails taken bring two wings", Part::Hearts, 406,
+         "00000002 0000000200000001 0000000200000002",
+         "00000001 00000014 00000003 00000000 000005DC 00000001 0000001E 00000002 00000005"},
+        {"a settled run's 120 coins join the purse", Part::Account, 114,
+         "00000001 00000001 00000002 00000001 00000064 00000004 00000078",
+         "00000001 00000014 00000002 00000000 00000654 00000001 0000001E"},
+        {"the egg 3005 (250 coins) leaves the purse, not in the bag", Part::Account, 118,
+         "0000000000000BBD 00000001 00000001 0000000000000000",
+         "00000001 00000014 00000002 00000000 000004E2 00000001 0000001E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1142,6 +1154,8 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
             peer.UseDemoPointMall(2000);
         } else if (c.part == Part::Mailbox) {
             peer.UseDemoMailbox(0, 2);
+        } else if (c.part == Part::Hearts) {
+            peer.UseDemoMailbox(2, 0);
         }
         RawClient client(peer.Port());
         client.Send(GameServerPeerCodec::Frame(c.cmd, 7, "tester", H(c.request)));
@@ -1153,7 +1167,8 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         const std::vector<std::pair<uint32_t, uint32_t>> heads = HallFrameHeads(got);
         ASSERT_GE(heads.size(), 2u);
         EXPECT_EQ(heads[0], std::make_pair(4u, 0u));
-        EXPECT_EQ(heads[1], std::make_pair(c.cmd + 1, 7u));
+        // Hearts are answered by 407, every other request by its own number plus one.
+        EXPECT_EQ(heads[1], std::make_pair(c.cmd == 406 ? 407u : c.cmd + 1, 7u));
         PeerFrameHead head;
         size_t bodyOffset = 0;
         const size_t length = GameServerPeerCodec::GetU32(got.data());
@@ -1161,6 +1176,59 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset),
                                                  got.begin() + static_cast<std::ptrdiff_t>(length))),
                   GameServerPeerCodec::Hex(H(c.figures)));
+    }
+}
+
+// What the demo purse cannot pay is refused with -5 and no piles, for every kind of purchase (a
+// role of 150 crystals, a mount of 20000 coins, three packs of 30 crystals against 30), and nothing
+// is pushed before the answer; a second harvest of a product not ripe again is refused with 1 and
+// brings nothing.
+TEST(DemoAccountCreditTest, WhatThePurseCannotPayAndAnUnripeHarvestAreRefused) {
+    const struct {
+        const char* what;
+        uint32_t cmd;
+        const char* request;
+        const char* reply;
+    } cases[] = {
+        {"role 6005 at 150 crystals", 118, "0000000000001775 00000001 00000001 0000000000000000",
+         "FFFFFFFB 00000000"},
+        {"mount 7001 at 20000 coins", 118, "0000000000001B59 00000001 00000001 0000000000000000",
+         "FFFFFFFB 00000000"},
+        {"three of coin pack 4003 at 30 crystals each", 118,
+         "0000000000000FA3 00000003 00000001 0000000000000000", "FFFFFFFB 00000000"},
+        {"the pup's harvest again", 140, "00000004 0000000000000065", "00000001 00000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameServerPeer peer;
+        ASSERT_TRUE(peer.Start());
+        peer.UseDemoAccount();
+        peer.UseDemoCatalogue();
+        RawClient client(peer.Port());
+        if (c.cmd == 140) {
+            // The first harvest is granted: its figures, then its answer.
+            client.Send(GameServerPeerCodec::Frame(c.cmd, 6, "tester", H(c.request)));
+            Bytes first;
+            for (int i = 0; i < 50 && HallFrameHeads(first).size() < 2; ++i) {
+                const Bytes more = client.Receive(peer, 1, 10);
+                first.insert(first.end(), more.begin(), more.end());
+            }
+            ASSERT_EQ(HallFrameHeads(first), (std::vector<std::pair<uint32_t, uint32_t>>{{4, 0}, {141, 6}}));
+        }
+        client.Send(GameServerPeerCodec::Frame(c.cmd, 7, "tester", H(c.request)));
+        Bytes got;
+        for (int i = 0; i < 50 && HallFrameHeads(got).empty(); ++i) {
+            const Bytes more = client.Receive(peer, 1, 10);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{c.cmd + 1, 7}}));
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        const size_t length = GameServerPeerCodec::GetU32(got.data());
+        ASSERT_TRUE(GameServerPeerCodec::ReadHead(got.data(), length, head, bodyOffset).empty());
+        EXPECT_EQ(GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset),
+                                                 got.begin() + static_cast<std::ptrdiff_t>(length))),
+                  GameServerPeerCodec::Hex(H(c.reply)));
     }
 }
 

@@ -14,8 +14,8 @@
 #include "NPGUIRemotePicture.h"
 #include "NPGUIScrollPanel.h"
 #include "PanelCenter.h"
-#include "SystemUtil.h"
 #include "UserImageMgr.h"
+#include "WebPageButtons.h"
 #include "r3aLog.h"
 
 NPGUIWindow* BroadCastGUIDesign::Create() {
@@ -312,7 +312,8 @@ void BroadCastGUIImpl::OpenDetail() {
         r3aLog("Notice detail link ignored: not an http or https address\n");
         return;
     }
-    SystemUtil::OpenWebView(link);
+    // Where no browser starts, the player is shown the address to go to by hand.
+    WebPageButtons::Open(mBtnDetail);
 }
 
 } // namespace HalvornGame

@@ -193,6 +193,27 @@ uint32_t ComboGUIImpl::LayoutFrameCount() {
     return static_cast<uint32_t>(mLayoutFrames);
 }
 
+void ComboGUIImpl::ShowOpenButton(bool shown) {
+    SetChildVisible(kComboOpenButton, shown);
+    NPGUIControl* open = Child(kComboOpenButton);
+    NPGUIControl* enter = Child(kComboEnterButton);
+    if (open == nullptr || enter == nullptr) {
+        return;
+    }
+    if (!mEnterPointKept) {
+        mEnterPointKept = true;
+        mEnterPoint = enter->GetRenderPT();
+    }
+    NPGUIUnitVec2 point = mEnterPoint;
+    if (!shown) {
+        // The two buttons share one row: halfway between their points is the middle of the pair.
+        const NPGUIUnitVec2& openPoint = open->GetRenderPT();
+        point.x = NPGUIUnit((point.x.scale + openPoint.x.scale) * 0.5f,
+                            (point.x.offset + openPoint.x.offset) * 0.5f);
+    }
+    enter->SetRenderPT(point);
+}
+
 void ComboGUIImpl::SetRewardFrame(int32_t frame) {
     auto* picture = NPDynamicCast<NPGUIPictureCondition>(Child(kComboRewardPicture));
     if (picture == nullptr) {
@@ -228,6 +249,7 @@ void ComboGUIImpl::OnShow(NPGUIEventArgs& args) {
     if (NPGUIControl* open = Child(kComboOpenButton)) {
         open->SetEnable(true);
     }
+    ShowOpenButton(true);
     if (mActive) {
         InitRewardBox();
     } else {
@@ -383,6 +405,8 @@ void ComboGUIImpl::OpenComboBox() {
 void ComboGUIImpl::OpenRewardBox() {
     SetChildVisible(kComboBoxPanel, false);
     SetChildVisible(kComboPropPanel, true);
+    // An open box has nothing more to open: only its close is left.
+    ShowOpenButton(false);
     const uint32_t id = mReward.itemId;
     std::string name;
     // The count, its counting word and the name as the language puts them: "500 Coins", "500个金币".

@@ -97,11 +97,17 @@ private:
     void SetPetFrame(uint32_t petType);
     // The frames the layout gave the picture, before any pet frame was added.
     uint32_t LayoutFrameCount();
+    // The open button shown or not; the close button stands alone in the middle of the pair's
+    // place while it is not.
+    void ShowOpenButton(bool shown);
 
     Reward mReward;
     bool mActive = false;
     bool mBoxOpened = false;
     int32_t mLayoutFrames = -1;
+    // The close button's point as the layout gave it, once read.
+    bool mEnterPointKept = false;
+    NPGUIUnitVec2 mEnterPoint;
     // The invitation line's lead-in as the layout gave it; a weekly-rank reward writes over it.
     bool mInviteLeadKept = false;
     std::string mInviteLeadKey;

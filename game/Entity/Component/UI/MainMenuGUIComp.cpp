@@ -1,5 +1,6 @@
 #include "MainMenuGUIComp.h"
 
+#include <algorithm>
 #include <string>
 
 #include "BroadCastGUIImpl.h"
@@ -32,6 +33,8 @@
 #include "ShareUtils.h"
 #include "StartReply.h"
 #include "TutorialOffer.h"
+#include "WeekRankUIComp.h"
+#include "WeekRankUIImpl.h"
 #include "WorldLoader.h"
 #include "r3aLog.h"
 
@@ -381,11 +384,14 @@ bool MainMenuGUIComp::BackToHall() {
         r3aLog("MainMenuGUIComp: a run is on its way; the way back waits for it");
         return false;
     }
+    // A notice closes as its own button would: its web page goes with it, it counts as shown, and
+    // the login notices after it come over the hall.
+    const bool noticeClosed = CloseNotice();
     // Each close goes out as the page's own would, so that its owner and the hall hear it.
     for (size_t pages = menu->m_BackStack.size(); pages > 0 && !menu->m_BackStack.empty(); --pages) {
         PostMenuDirect(EVENT_MENU_POP_PAGE, menu->m_BackStack.front(), nullptr);
     }
-    if (menu->m_QueuePageShown) {
+    if (menu->m_QueuePageShown && !noticeClosed && !menu->CloseQueuedWeekRank()) {
         HideQueueUI();
     }
     // Nothing the pages or the hall opened over it stays: the hall comes back alone.
@@ -403,6 +409,10 @@ bool MainMenuGUIComp::CloseTopDialog() {
     }
     // A notice is brought to the front when it shows: Escape closes it as its own button does, so
     // that the next login notice still comes (or the mailbox is back).
+    return CloseNotice() || CloseOverDialog();
+}
+
+bool MainMenuGUIComp::CloseNotice() {
     for (PanelType type : {BroadCastUIComp::kPanelType, MailBoxUIComp::kNoticePanelType}) {
         auto* notice = PanelCenter::self != nullptr
                            ? NPDynamicCast<BroadCastGUIImpl>(PanelCenter::self->GetPanel(type, false))
@@ -413,7 +423,23 @@ bool MainMenuGUIComp::CloseTopDialog() {
             return true;
         }
     }
-    return CloseOverDialog();
+    return false;
+}
+
+bool MainMenuGUIComp::CloseQueuedWeekRank() {
+    if (m_QueuetShowStateVec.empty() || m_QueuetShowStateVec.front() != MENU_DIRECT_WEEK_RANK ||
+        PanelCenter::self == nullptr) {
+        return false;
+    }
+    auto* week =
+        NPDynamicCast<WeekRankUIImpl>(PanelCenter::self->GetPanel(WeekRankUIComp::kPanelType, false));
+    if (week == nullptr || !week->GetVisible()) {
+        return false;
+    }
+    // Its close hands the week's reward to the reward box and ends the turn when the box closes.
+    week->Close();
+    r3aLog("MainMenuGUIComp: the weekly ranking was closed");
+    return true;
 }
 
 bool MainMenuGUIComp::CloseOverDialog() {
@@ -491,7 +517,13 @@ void MainMenuGUIComp::OnEvent(Zudad::Event* event) {
                 break;
             case EVENT_MENU_QUEUE_PAGE:
                 if (data != nullptr) {
-                    m_QueuetShowStateVec.push_back(*static_cast<const MenuDirectShowState*>(data));
+                    // A page waiting its turn already (the notices of a hall shown again) is not
+                    // queued twice: it would come back after its turn, over whatever page is up.
+                    const auto page = *static_cast<const MenuDirectShowState*>(data);
+                    if (std::find(m_QueuetShowStateVec.begin(), m_QueuetShowStateVec.end(), page) ==
+                        m_QueuetShowStateVec.end()) {
+                        m_QueuetShowStateVec.push_back(page);
+                    }
                     ShowNextQueueUI();
                 }
                 break;
@@ -639,6 +671,11 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
         EndMatchUnderWay();
     }
     const MainMenuState old = m_CurState;
+    if (old == MAIN_MENU_STATE_HALL && m_QueuePageShown && !m_QueuetShowStateVec.empty()) {
+        // A queued page belongs to the hall: it goes with it and keeps its turn for the hall's return.
+        HideUIDirectly(MenuDirectShowData{m_QueuetShowStateVec.front(), nullptr});
+        m_QueuePageShown = false;
+    }
     if (old != MAIN_MENU_STATE_NONE) {
         // The preparation page opens over the hall, which stays visible under it.
         if (!(old == MAIN_MENU_STATE_HALL && state == MAIN_MENU_STATE_PURCHASE)) {
@@ -652,6 +689,9 @@ void MainMenuGUIComp::SwitchState(MainMenuState state, void* data) {
     m_CurState = state;
     if (state != MAIN_MENU_STATE_NONE) {
         SendToMenuPage(GetStateEntity(state), EVENT_SHOW_PAGE, data);
+    }
+    if (state == MAIN_MENU_STATE_HALL) {
+        ShowNextQueueUI();
     }
 }
 
@@ -704,7 +744,9 @@ void MainMenuGUIComp::SwitchTPUIDirectly(const MenuDirectShowData& data, bool pu
 }
 
 void MainMenuGUIComp::ShowNextQueueUI() {
-    if (m_QueuePageShown) {
+    // Queued pages (notices, rewards, the weekly ranking) are shown over the hall only: on any other
+    // page they wait for the hall.
+    if (m_QueuePageShown || m_CurState != MAIN_MENU_STATE_HALL) {
         return;
     }
     // A queued page without an entity, or with nothing to show, would never end its turn and hold

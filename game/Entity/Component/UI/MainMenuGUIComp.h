@@ -132,8 +132,9 @@ public:
     // menu, which decides nothing.
     static bool IsPageMissing(MenuDirectShowState page);
 
-    // The way back (the Escape key, the top bar's home button): every pushed overlay closes as its
-    // own close would, a queued page on screen ends its turn, and the hall becomes the state.
+    // The way back (the Escape key, the top bar's home button): a notice on screen and every pushed
+    // overlay close as their own buttons would, the weekly ranking as its close would (its reward
+    // still comes), any other queued page on screen ends its turn, and the hall becomes the state.
     // False (and nothing done) without a live main menu or without a hall (the debug and tutorial
     // start pages).
     static bool BackToHall();
@@ -143,6 +144,9 @@ public:
     static bool CloseTopDialog();
     // CloseTopDialog without the message boxes: the share panel, the guide, the hall's dialogs.
     static bool CloseOverDialog();
+    // A login or mailbox notice on screen closes as its own button would (its web page with it).
+    // False when none is up.
+    static bool CloseNotice();
     // The live main menu's state; MAIN_MENU_STATE_NONE without a live menu (benchmarks watch it).
     static MainMenuState LiveState();
 
@@ -161,6 +165,9 @@ public:
     void HideUIDirectly(const MenuDirectShowData& data);
     void SwitchTPUIDirectly(const MenuDirectShowData& data, bool push);
     void ShowNextQueueUI();
+    // The weekly ranking at the front of the queue, on screen, closes as its close button would;
+    // false when it is not up.
+    bool CloseQueuedWeekRank();
     void EndShowQueueUI();
     void TryStartGame();
     void OnTryStartGame(int32_t code, const std::string& text);

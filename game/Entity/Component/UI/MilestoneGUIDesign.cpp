@@ -33,6 +33,11 @@ void MilestoneGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     MilestoneBind(this, "QuantityLabel1", m_LabQuantity[0]);
     MilestoneBind(this, "QuantityLabel2", m_LabQuantity[1]);
     MilestoneBind(this, "QuantityLabel3", m_LabQuantity[2]);
+    MilestoneBind(this, "lab_DistTitle", m_LabDistanceTitle);
+    MilestoneBind(this, "lab_CoinTitle", m_LabCoinsTitle);
+    MilestoneBind(this, "lab_CounterName1", m_LabQuantityTitle[0]);
+    MilestoneBind(this, "lab_CounterName2", m_LabQuantityTitle[1]);
+    MilestoneBind(this, "lab_CounterName3", m_LabQuantityTitle[2]);
     MilestoneBind(this, "lab_talkcon1", m_LabTalk[0]);
     MilestoneBind(this, "lab_talkcon2", m_LabTalk[1]);
     MilestoneBind(this, "lab_talkcon3", m_LabTalk[2]);

@@ -38,6 +38,10 @@ protected:
     NPGUILabel* m_LabCoins = nullptr;
     NPGUILabel* m_LabMi = nullptr;
     NPGUILabel* m_LabQuantity[3] = {};
+    // The titles beside the figures, which go when their figure is unknown.
+    NPGUILabel* m_LabDistanceTitle = nullptr;
+    NPGUILabel* m_LabCoinsTitle = nullptr;
+    NPGUILabel* m_LabQuantityTitle[3] = {};
     NPGUILabel* m_LabTalk[3] = {};
     NPGUILabel* m_LabLeftNum = nullptr;
     NPGUILabel* m_LabCheer = nullptr;

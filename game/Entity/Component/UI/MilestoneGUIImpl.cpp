@@ -300,13 +300,15 @@ void MilestoneGUIImpl::UpdateBaseInfo(const RankData& entry) {
     GUIUtils::SetTrimLabelWithDot(m_LabName, entry.nickname);
     GUIUtils::SetFittedLabel(m_LabRecordScore, std::to_string(entry.GetMaxScoreRecord(m_RankType)));
     const AchievementModel& model = ProfileManager::self->GetAchievementModel();
-    // A counter the server sent no achievement for is left blank: a "x0" beside the runner and the
-    // pets the card shows would be a figure nobody holds.
+    // A figure nobody told is not guessed: a counter the server sent no achievement for, and a
+    // best distance of 0 beside a score, go with their titles ("x0" or "0 m" beside the runner
+    // would be a figure nobody holds).
     for (size_t i = 0; i < 3; ++i) {
+        const bool known = GetAchievementItem(kCounterAchievements[i]) != nullptr;
+        SetVisibleNow(m_LabQuantityTitle[i], known);
         CardText(m_LabQuantity[i],
-                 GetAchievementItem(kCounterAchievements[i]) != nullptr
-                     ? "x" + std::to_string(model.GetAchievementValue(m_OpenId, kCounterAchievements[i]))
-                     : std::string());
+                 known ? "x" + std::to_string(model.GetAchievementValue(m_OpenId, kCounterAchievements[i]))
+                       : std::string());
     }
     if (m_GenderPicture != nullptr) {
         m_GenderPicture->SetIndex(entry.gender - 1);
@@ -315,9 +317,15 @@ void MilestoneGUIImpl::UpdateBaseInfo(const RankData& entry) {
     // without that achievement nothing hides it.
     const AchievementItem* distance = GetAchievementItem(kDistanceAchievement);
     const bool distanceShown = distance == nullptr || !distance->hidden || m_OwnCard;
-    SetVisibleNow(m_LabMi, distanceShown);
-    GUIUtils::SetFittedLabel(m_LabDistance, distanceShown ? std::to_string(entry.GetDistance(m_RankType)) : hidden);
+    const uint32_t metres = entry.GetDistance(m_RankType);
+    const bool distanceKnown = metres != 0 || entry.GetMaxScoreRecord(m_RankType) == 0;
+    SetVisibleNow(m_LabDistanceTitle, distanceKnown);
+    SetVisibleNow(m_LabMi, distanceShown && distanceKnown);
+    GUIUtils::SetFittedLabel(m_LabDistance, !distanceKnown  ? std::string()
+                                            : distanceShown ? std::to_string(metres)
+                                                            : hidden);
     const AchievementItem* coins = GetAchievementItem(kCoinAchievement);
+    SetVisibleNow(m_LabCoinsTitle, coins != nullptr);
     if (coins == nullptr) {
         CardText(m_LabCoins, std::string());
     } else {

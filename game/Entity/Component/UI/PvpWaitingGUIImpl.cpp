@@ -15,6 +15,7 @@
 #include "PvpPageRules.h"
 #include "PvpPlayerSides.h"
 #include "RunEventPost.h"
+#include "StrUtils.h"
 #include "TPlatformUtil.h"
 #include "r3aLog.h"
 
@@ -128,11 +129,28 @@ void PvpWaitingGUIImpl::TrySharePvpMsg() {
 
 void PvpWaitingGUIImpl::OnComfirmSharePvpMsg(int32_t button, int64_t /*data*/) {
     // The page shows for friend challenges only when the player issued them: side B is the friend.
-    if (button == 0 && ProfileManager::self != nullptr && NetworkOpManager::self != nullptr) {
-        const PlayerDetailData& friendSide = ProfileManager::self->GetGameData().match.sideB;
-        NetworkOpManager::self->ShareFriendPvp(friendSide.accountId, friendSide.name);
+    if (button != 0 || ProfileManager::self == nullptr || NetworkOpManager::self == nullptr) {
+        OnPvpResultFinished();
+        return;
     }
-    OnPvpResultFinished();
+    const PlayerDetailData& friendSide = ProfileManager::self->GetGameData().match.sideB;
+    NetworkOpManager::self->ShareFriendPvp(friendSide.accountId, friendSide.name);
+    // The server passes the message on and answers nothing: the player is told who hears of the
+    // challenge and where, over this page, and the run is left once that is read.
+    const TPlatformUtil* platform = TPlatformUtil::GetIns();
+    const bool ostrell =
+        platform != nullptr && platform->GetLoginPlatform() == TPlatformUtil::kPlatformOstrell;
+    PopupGUI::ShowMessage(StrUtils::GetLocalizetionStringWithArgs("PvpSend_Sent", friendSide.name.c_str(),
+                                                                  ostrell ? "Ostrell" : "Zimo"),
+                          [](int32_t, int64_t) {
+                              if (PanelCenter::self == nullptr) {
+                                  return;
+                              }
+                              if (auto* page = NPDynamicCast<PvpWaitingGUIImpl>(
+                                      PanelCenter::self->GetPanel(kPanelType, false))) {
+                                  page->OnPvpResultFinished();
+                              }
+                          });
 }
 
 void PvpWaitingGUIImpl::OnPvpResultFinished() {

@@ -502,6 +502,8 @@ TEST_F(MainMenuGUICompTest, QueuedPagesShowOneAtATimeInOrder) {
     const auto reward = HalvornGame::MENU_DIRECT_LOGIN_REWARD;
     const auto week = HalvornGame::MENU_DIRECT_WEEK_RANK;
     ASSERT_NE(Build(), nullptr);
+    // The hall queues its pages, and they show over it.
+    Switch(HalvornGame::MAIN_MENU_STATE_HALL);
     TakeCalls();
     EXPECT_EQ(MainMenuGUIComp::CurMenuShowState(), HalvornGame::MENU_DIRECT_NONE);
 
@@ -534,6 +536,39 @@ TEST_F(MainMenuGUICompTest, QueuedPagesShowOneAtATimeInOrder) {
     // The queue dies with the menu.
     Zudad::EntityManager::self->RemoveEntity(mRoot, true);
     Zudad::EntityManager::self->Update(0.0f);
+    EXPECT_EQ(MainMenuGUIComp::CurMenuShowState(), HalvornGame::MENU_DIRECT_NONE);
+}
+
+// Queued pages are shown over the hall only: one queued on another page waits for the hall, one on
+// screen when the hall is left goes with it and comes back with the hall, and a page waiting its
+// turn is not queued again.
+TEST_F(MainMenuGUICompTest, QueuedPagesWaitForTheHallAndAreQueuedOnce) {
+    const auto reward = HalvornGame::MENU_DIRECT_LOGIN_REWARD;
+    ASSERT_NE(Build(), nullptr);
+    Switch(HalvornGame::MAIN_MENU_STATE_PVP_MODE);
+    TakeCalls();
+    MainMenuGUIComp::ShowLoginReward();
+    EXPECT_EQ(TakeCalls(), Calls{}) << "not over the match page";
+    Switch(HalvornGame::MAIN_MENU_STATE_HALL);
+    const Calls hall = TakeCalls();
+    EXPECT_EQ(hall.back(), "LoginReward 40 null");
+    EXPECT_EQ(MainMenuGUIComp::CurMenuShowState(), reward);
+
+    MainMenuGUIComp::ShowLoginReward();
+    MainMenuGUIComp::ShowWeekRank();
+    MainMenuGUIComp::ShowWeekRank();
+    EXPECT_EQ(TakeCalls(), Calls{});
+    // Leaving the hall takes the page on screen away; it keeps its turn.
+    Switch(HalvornGame::MAIN_MENU_STATE_PVP_MODE);
+    const Calls left = TakeCalls();
+    EXPECT_EQ(left.front(), "LoginReward 41 null");
+    EXPECT_EQ(MainMenuGUIComp::CurMenuShowState(), reward);
+    Switch(HalvornGame::MAIN_MENU_STATE_HALL);
+    EXPECT_EQ(TakeCalls().back(), "LoginReward 40 null");
+    MainMenuGUIComp::HideQueueUI();
+    EXPECT_EQ(TakeCalls(), (Calls{"LoginReward 41 null", "WeekRank 40 null"}));
+    MainMenuGUIComp::HideQueueUI();
+    EXPECT_EQ(TakeCalls(), Calls{"WeekRank 41 null"}) << "the weekly page came once";
     EXPECT_EQ(MainMenuGUIComp::CurMenuShowState(), HalvornGame::MENU_DIRECT_NONE);
 }
 

@@ -59,9 +59,19 @@ TEST_F(PvpWaitingGUIImplTest, AFriendChallengeOffersTheSendBoxThenLeavesForTheFr
         ASSERT_EQ(box->params.count("PlatType"), 1u);
         EXPECT_TRUE(Seen().empty()) << "the run is left only once the box is answered";
         ASSERT_TRUE(Press(c.button));
-        EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), shownBefore + 1);
+        // A sent message is followed by a box that tells the player so.
+        EXPECT_EQ(HalvornGame::PopupGUI::self->GetShownMessages().size(), shownBefore + 1 + c.sent);
         EXPECT_EQ(Requests(682), sentBefore + c.sent);
         sentBefore += c.sent;
+        if (c.sent != 0) {
+            // A box tells of the sent message, a plain one; the run is left once it is read.
+            const HalvornGame::MessageInfo* told = HalvornGame::PopupGUI::self->GetCurrentMessage();
+            ASSERT_NE(told, nullptr);
+            EXPECT_EQ(told->type, HalvornGame::kMessageNormal);
+            EXPECT_EQ(told->secondButton, HalvornGame::kButtonNone);
+            EXPECT_TRUE(Seen().empty()) << "the run is left only once the message is read";
+            ASSERT_TRUE(Press(0));
+        }
         EXPECT_EQ(Seen(), std::vector<std::string>{"10/425 6"});
     }
 }
