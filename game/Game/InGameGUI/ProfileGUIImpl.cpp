@@ -201,11 +201,13 @@ void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
 }
 
 void ProfileGUIImpl::MeasureFirePoints() {
+    // The effects are drawn in screen pixels: each point is its marker's centre where the page
+    // stands on the screen, which on a screen of another shape is not where the layout puts it.
     for (int i = 0; i < kFirePoints; ++i) {
         if (mFire[i] == nullptr) {
             continue;
         }
-        const NPVector2 at = mFire[i]->GetRenderRealPT();
+        const NPVector2 at = GUIUtils::GetAbsRenderRealPT(mFire[i]);
         const NPVector2 size = mFire[i]->GetRenderRealSZ();
         mFirePoints[i][0] = at.x + size.x / 2.0f;
         mFirePoints[i][1] = at.y + size.y / 2.0f;
@@ -860,8 +862,12 @@ void ProfileGUIImpl::ShowSharePanel() {
     const float logoHeight = mPanLogo != nullptr ? mPanLogo->GetRenderRealSZ().y : 0.0f;
     const float beyondHeight = mPanBeyondFriends != nullptr ? mPanBeyondFriends->GetRenderRealSZ().y : 0.0f;
     if (mMainPanel != nullptr && mSettlementAccounts != nullptr) {
-        mMainPanel->SetRenderRealY((renderHeight - logoHeight - mSettlementAccounts->GetRenderRealSZ().y) / 2.0f -
-                                   mSettlementAccounts->GetRenderRealPT().y);
+        // The results block in the middle of the screen above the logo strip: its screen row, as
+        // far from where it stands now as the main panel moves.
+        const float top = (renderHeight - logoHeight - mSettlementAccounts->GetRenderRealSZ().y) / 2.0f;
+        const float moveBy = GUIUtils::DesktopToRenderRealPT(mSettlementAccounts, NPVector2(0.0f, top)).y -
+                             mSettlementAccounts->GetRenderRealPT().y;
+        mMainPanel->SetRenderRealY(mMainPanel->GetRenderRealPT().y + moveBy);
     }
     MoveActorsDown(beyondHeight / 2.0f);
     if (mAchievementShown && mPanAchigotit != nullptr) {
@@ -872,9 +878,12 @@ void ProfileGUIImpl::ShowSharePanel() {
     }
     SettleSetVisible(mPanBeyondFriends, false);
     if (mPanLogo != nullptr) {
+        // Along the bottom of the photo, which is the whole screen, wherever the page sits on it.
         mPanLogo->SetVisible(true);
-        mPanLogo->SetRenderRealX(0.0f);
-        mPanLogo->SetRenderRealY(renderHeight - logoHeight);
+        const NPVector2 at =
+            GUIUtils::DesktopToRenderRealPT(mPanLogo, NPVector2(0.0f, renderHeight - logoHeight));
+        mPanLogo->SetRenderRealX(at.x);
+        mPanLogo->SetRenderRealY(at.y);
     }
     SettleSetVisible(mPanShare, false);
     // The share box carries its own mode plate: one plate in the photo.
@@ -887,13 +896,11 @@ void ProfileGUIImpl::ShowSharePanel() {
         const NPVector2 saved = mPanBeyondFriends->GetRenderRealPT();
         mSavedBeyondX = saved.x;
         mSavedBeyondY = saved.y;
-        NPGUIControl* holder = mPanBeyondFriends->GetParent();
-        if (mDummyFriendHeadsPosition != nullptr && holder != nullptr) {
-            // Positions are relative to the parent: the heads' own parent, not the main panel.
-            const NPVector2 target = mDummyFriendHeadsPosition->GetRenderRealPTAbs();
-            const NPVector2 origin = holder->GetRenderRealPTAbs();
-            mPanBeyondFriends->SetRenderRealX(target.x - origin.x);
-            mPanBeyondFriends->SetRenderRealY(target.y - origin.y);
+        if (mDummyFriendHeadsPosition != nullptr) {
+            const NPVector2 target = GUIUtils::DesktopToRenderRealPT(
+                mPanBeyondFriends, GUIUtils::GetAbsRenderRealPT(mDummyFriendHeadsPosition));
+            mPanBeyondFriends->SetRenderRealX(target.x);
+            mPanBeyondFriends->SetRenderRealY(target.y);
         }
     }
     if (mChooseToggle != nullptr) {
