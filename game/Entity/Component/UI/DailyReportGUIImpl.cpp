@@ -307,6 +307,14 @@ void DailyReportGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     }
 }
 
+void DailyReportGUIImpl::Close() {
+    if (mTargets.panShareto != nullptr && mTargets.panShareto->GetVisible()) {
+        HideSharePanel();
+        return;
+    }
+    Hide(true);
+}
+
 void DailyReportGUIImpl::OnEventAnimFire(NPGUIEventArgs& args) {
     ::DailyReportGUIDesign::OnEventAnimFire(args);
     if (args.sender != nullptr && args.sender == mTargets.cameraTake) {

@@ -4,6 +4,8 @@
 
 #include "BroadCastGUIImpl.h"
 #include "BroadCastUIComp.h"
+#include "DailyReportGUIComp.h"
+#include "DailyReportGUIImpl.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -352,6 +354,16 @@ bool MainMenuGUIComp::CloseTopDialog() {
             r3aLog("MainMenuGUIComp: the notice was closed");
             return true;
         }
+    }
+    // The daily report's card comes over the page as a notice does and goes as its own buttons do.
+    auto* report = PanelCenter::self != nullptr
+                       ? NPDynamicCast<DailyReportGUIImpl>(
+                             PanelCenter::self->GetPanel(DailyReportGUIComp::kPanelType, false))
+                       : nullptr;
+    if (report != nullptr && report->GetVisible()) {
+        report->Close();
+        r3aLog("MainMenuGUIComp: the daily report was closed");
+        return true;
     }
     return CloseOverDialog();
 }
