@@ -217,6 +217,8 @@ void ProfileGUIImpl::MeasureFirePoints() {
 void ProfileGUIImpl::OnShow(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnShow(args);
     SettleSetVisible(mPanLogo, false);
+    SettleSetVisible(mReturnBtn, true);
+    SettleSetVisible(mQuickStartBtn, true);
     SettleSetVisible(mScoreLab, false);
     SettleSetVisible(mLevelPicture, false);
     // The seal's stamp and the record's shine play when the counting ends: their files are read
@@ -878,14 +880,24 @@ void ProfileGUIImpl::ShowSharePanel() {
     }
     SettleSetVisible(mPanBeyondFriends, false);
     if (mPanLogo != nullptr) {
-        // Along the bottom of the photo, which is the whole screen, wherever the page sits on it.
+        // Along the bottom of the photo, which is the whole screen, wherever the page sits on it,
+        // and from edge to edge of a screen wider than the design's.
         mPanLogo->SetVisible(true);
+        const float renderWidth =
+            NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionW()) : 0.0f;
+        if (mPanLogo->GetRenderRealSZ().x < renderWidth) {
+            mPanLogo->SetRenderRealW(renderWidth);
+        }
         const NPVector2 at =
             GUIUtils::DesktopToRenderRealPT(mPanLogo, NPVector2(0.0f, renderHeight - logoHeight));
         mPanLogo->SetRenderRealX(at.x);
         mPanLogo->SetRenderRealY(at.y);
     }
     SettleSetVisible(mPanShare, false);
+    // The way back and the way on lie under the strip on the design's shape; on a taller screen the
+    // strip lies lower than they do, so they go while the layout is open rather than peek out.
+    SettleSetVisible(mReturnBtn, false);
+    SettleSetVisible(mQuickStartBtn, false);
     // The share box carries its own mode plate: one plate in the photo.
     SettleSetVisible(mModePictureCondition, false);
     if (mLabUsername != nullptr) {
@@ -941,6 +953,8 @@ void ProfileGUIImpl::HideSharePanel() {
     }
     MoveActorsDown(-beyondHeight / 2.0f);
     SettleSetVisible(mPanShare, true);
+    SettleSetVisible(mReturnBtn, true);
+    SettleSetVisible(mQuickStartBtn, true);
     SettleSetVisible(mModePictureCondition, true);
     SettleSetVisible(mPanShareto, false);
     SettleSetVisible(mPanLogo, false);

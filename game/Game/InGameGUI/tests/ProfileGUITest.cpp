@@ -631,9 +631,9 @@ TEST_P(ProfileGUIScreenTest, TheSparklesStartOnTheirMarkers) {
     }
 }
 
-// The share layout's photo is the whole screen: the logo strip lies along its bottom from its left
-// edge, the results block stands in the middle of the screen above the strip and the friends block
-// on its place; closing the layout puts both blocks back.
+// The share layout's photo is the whole screen: the logo strip lies along its whole bottom edge,
+// the results block stands in the middle of the screen above the strip and the friends block on its
+// place, and the bottom row's buttons go; closing the layout puts the blocks and the buttons back.
 TEST_P(ProfileGUIScreenTest, TheShareLayoutFillsThePhotoOfTheWholeScreen) {
     const screenclasstest::ScreenClass& screen = GetParam();
     Data().runUpAccounts.push_back("f1");
@@ -645,7 +645,11 @@ TEST_P(ProfileGUIScreenTest, TheShareLayoutFillsThePhotoOfTheWholeScreen) {
     ASSERT_TRUE(Visible("pan_Logo"));
     const NPRect logo = OnScreen("pan_Logo");
     EXPECT_EQ(logo.left, 0);
+    EXPECT_EQ(logo.right, static_cast<int32_t>(screen.width));
     EXPECT_EQ(logo.bottom, static_cast<int32_t>(screen.height));
+    // The bottom row, under the strip on the design's shape, does not peek out above it elsewhere.
+    EXPECT_FALSE(Visible("ReturnBtn"));
+    EXPECT_FALSE(Visible("QuickStartBtn"));
     const NPRect shared = OnScreen("SettlementAccounts");
     const int32_t above = static_cast<int32_t>(screen.height) - (logo.bottom - logo.top);
     EXPECT_NEAR(shared.top, (above - (shared.bottom - shared.top)) / 2, 1)
@@ -656,6 +660,8 @@ TEST_P(ProfileGUIScreenTest, TheShareLayoutFillsThePhotoOfTheWholeScreen) {
     EXPECT_EQ(moved.left, place.left);
     EXPECT_EQ(moved.top, place.top);
     page->HideSharePanel();
+    EXPECT_TRUE(Visible("ReturnBtn"));
+    EXPECT_TRUE(Visible("QuickStartBtn"));
     const NPRect back = OnScreen("SettlementAccounts");
     EXPECT_EQ(back.top, results.top);
     EXPECT_EQ(OnScreen("pan_BeyondFriends").top, friends.top);
