@@ -612,7 +612,8 @@ protected:
 };
 
 // Each sparkle of the results starts on one of its three markers, where the screen shows them (the
-// effects are drawn in screen pixels, the markers placed on the page).
+// effects are drawn in screen pixels, the markers placed on the page), and the mark's glow on the
+// screen too.
 TEST_P(ProfileGUIScreenTest, TheSparklesStartOnTheirMarkers) {
     const screenclasstest::ScreenClass& screen = GetParam();
     Show();
@@ -629,6 +630,11 @@ TEST_P(ProfileGUIScreenTest, TheSparklesStartOnTheirMarkers) {
         EXPECT_NEAR(sparkle.x, centre.x, 1.0f);
         EXPECT_NEAR(sparkle.y, centre.y, 1.0f);
     }
+    // The mark's glow starts at its anchor's corner, which the screen shows too.
+    const NPRect mark = OnScreen("BeamAnimationLabel");
+    EXPECT_TRUE(mark.left >= 0 && mark.left < static_cast<int32_t>(screen.width) && mark.top >= 0 &&
+                mark.top < static_cast<int32_t>(screen.height))
+        << "the mark's glow is off the screen at " << mark.left << ", " << mark.top;
 }
 
 // The share layout's photo is the whole screen: the logo strip lies along its whole bottom edge,
