@@ -119,9 +119,10 @@ namespace {
 // The font a label draws its text with on this desktop, at the label's scale.
 NPFontInfo LabelFont(const NPGUILabel& label) {
     NPFontInfo font = label.GetTextFontInfo();
-    const float designSize = label.GetTextFontUnit().ToReal(NPConfig::mGUIDesktop.y);
+    // The size the label draws at: its unit is measured against the design area fitted into the
+    // screen, as its geometry is, not against the screen's own height.
     font.mSize = static_cast<int32_t>(label.GetRenderRealScale().y *
-                                      static_cast<float>(static_cast<int32_t>(designSize)));
+                                      static_cast<float>(label.GetRealFontInfo().mSize));
     const NPFontDraw& draw = label.GetTextBackDraw();
     font.mOutline =
         (draw.mDrawFlag & NPGUILabel::kFlagStroke) != 0 ? static_cast<int32_t>(draw.mStrokeWidth) : 0;

@@ -2,8 +2,8 @@
 // game-server peer's demo account: entries whose page has no layout show disabled and open nothing,
 // and Escape brings the hall back from the pages that do open; a login notice whose picture or web
 // page does not come says so and closes; the login week shows each run item with its own picture;
-// the daily report the server sends shows its card over the hall; and the game has one
-// version, the bundle's.
+// the daily report the server sends shows its card over the hall, and Escape closes it as its
+// buttons do; and the game has one version, the bundle's.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -358,6 +358,46 @@ TEST(HallPagesE2ETest, TheDailyReportTheServerSendsShowsItsCardOnce) {
     ASSERT_TRUE(closed.ok);
     // The card's backdrop covered the hall's start button; closed, the hall shows again.
     EXPECT_FALSE(e2e::Near(e2e::PixelAt(report, 40, 600), e2e::kCoral, 16)) << "the hall showed through";
+    e2e::ExpectSpots(closed, {{"the classic start button", 40, 600, e2e::kCoral}}, "closed");
+}
+
+// Escape takes the daily report's card away one step a press, as its own buttons do: the open share
+// targets first (as their Return: the card's buttons come back), then the card (as its Close), never
+// the hall's way back under it. The hall then takes taps again: its Options button opens its page.
+TEST(HallPagesE2ETest, EscapeClosesTheDailyReportAsItsCloseDoes) {
+    GameServerPeer peer;
+    UseQuietDemoAccount(peer);
+    peer.SetDailyReport(true);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{400, "click Btn_Share"},
+             {460, "shot targets"},
+             {470, "key Escape"},
+             {520, "shot buttons"},
+             {530, "key Escape"},
+             {580, "shot closed"},
+             {590, "click SetupButton"}},
+            640);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const std::string& err = hall.run.err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the daily report was closed"), 2u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 0u) << err;
+    EXPECT_EQ(CountBetween(hall.trace, "10/40", "OptionUI", 590, 640), 1u) << "the hall took the tap\n"
+                                                                           << err;
+
+    const e2e::Png targets = e2e::ReadPng(hall.Shot("targets"));
+    const e2e::Png buttons = e2e::ReadPng(hall.Shot("buttons"));
+    const e2e::Png closed = e2e::ReadPng(hall.Shot("closed"));
+    ASSERT_TRUE(targets.ok && buttons.ok && closed.ok) << err;
+    // The share strip lies where the card's buttons were; the first Escape brings the buttons back,
+    // the second the hall (its classic start button, under the card's backdrop before).
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(targets, 240, 575), e2e::kCoral, 16))
+        << "the buttons under the strip";
+    e2e::ExpectSpots(
+        buttons, {{"the close button", 240, 575, e2e::kCoral}, {"the share button", 720, 575, e2e::kCoral}},
+        "buttons");
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(buttons, 40, 600), e2e::kCoral, 16))
+        << "the card went with the strip";
     e2e::ExpectSpots(closed, {{"the classic start button", 40, 600, e2e::kCoral}}, "closed");
 }
 

@@ -118,6 +118,7 @@ struct SettleScenario {
     std::optional<uint32_t> ownBest; // the player's own best score, to make the run's mark
     bool fifthRun = false;           // four runs settled before: the share is offered
     int frames = 2000;
+    int deviceClass = 0; // the screen class; 0 leaves the run's default
 };
 
 struct SettleOutcome {
@@ -188,6 +189,9 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
         const auto login = std::find(args.begin(), args.end(), "--server-login");
         args.erase(login, login + 2);
         args.insert(args.end(), {"--platform-login", scenario.ostrellLogin ? "ostrell" : "zimo"});
+    }
+    if (scenario.deviceClass != 0) {
+        args.insert(args.end(), {"--device-class", std::to_string(scenario.deviceClass)});
     }
     std::vector<std::string> env = folders.Env();
     if (scenario.savedZimoLogin) {
@@ -396,6 +400,42 @@ TEST(SettlementE2ETest, AShareToZimoFriendsReachesTheAppAsAJpegOfTheRenderSize) 
     // Device class 2 renders at 960 x 640, within the capture's 1024 limit: the photo keeps it.
     EXPECT_EQ(decoded.width, 960u);
     EXPECT_EQ(decoded.height, 640u);
+}
+
+// On a 4:3 and a 16:9 screen the shared photo is the whole screen with the logo strip along its
+// bottom from its left edge: the strip's badge (a sun disc at its left end) is whole in the photo's
+// bottom left corner, not cut off below it or moved right with the centred page.
+TEST(SettlementE2ETest, ThePhotoOfAnotherScreenShapeHasTheLogoStripAlongItsBottom) {
+    const struct {
+        int deviceClass;
+        uint32_t width, height;
+        uint32_t badgeTop, badgeBottom; // the badge's rows: 8 to 59 pixels into the 68-pixel strip
+    } screens[] = {{3, 1024, 768, 712, 755}, {5, 1136, 640, 584, 627}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE("device class " + std::to_string(screen.deviceClass));
+        SettleScript script;
+        script.Clicks("btn_share", kSettleFirstClick, 1800, 100)
+            .Clicks("btn_ZimoFriend", kSettleFirstClick + 50, 1850, 100);
+        SettleScenario scenario;
+        scenario.zimoLogin = true;
+        scenario.ownBest = 1;
+        scenario.fifthRun = true;
+        scenario.deviceClass = screen.deviceClass;
+        const SettleOutcome outcome = RunSettlement(scenario, script);
+        const std::string& err = outcome.run.err;
+        ASSERT_EQ(outcome.run.status, 0) << err;
+        ASSERT_FALSE(outcome.pictures.empty()) << "no share reached the app\n" << err;
+        const SettleJpeg decoded = DecodeSettleJpeg(outcome.pictures.front().jpeg);
+        ASSERT_TRUE(decoded.ok);
+        // The photo is at most 1024 wide: the 16:9 screen's is scaled down by 1024 / 1136.
+        const float scale = std::min(1.0f, 1024.0f / static_cast<float>(screen.width));
+        ASSERT_EQ(decoded.width, static_cast<uint32_t>(static_cast<float>(screen.width) * scale));
+        const auto at = [&](uint32_t v) { return static_cast<uint32_t>(static_cast<float>(v) * scale); };
+        EXPECT_GT(e2e::PixelsNear(decoded.pixels, e2e::kSun, at(22), at(screen.badgeTop), at(64),
+                                  at(screen.badgeBottom), 48),
+                  at(20) * at(20))
+            << "the strip's badge in the photo's bottom left corner";
+    }
 }
 
 // After an Ostrell login the same page shares to the Ostrell app: "btn_OstrellFriend" sends the

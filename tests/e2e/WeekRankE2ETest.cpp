@@ -3,6 +3,7 @@
 // list, behind a friend, with 500 gold to take. The hall opens the weekly page by itself with its
 // rows and the silver medal (received alone, nothing to share); closing it hands the reward to the
 // treasure box (10/406), whose close is then announced (10/407) and ends the queued page (9/48).
+// On every screen class the medal's glow stays round the medal, clear of the top bar.
 //
 // The page's controls are found by name: a script click on a name logs where it pressed the first
 // shown control of that name, or that none is shown.
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WeekRankE2ETestCases {
@@ -66,7 +68,68 @@ std::vector<int> WeekPostedAt(const std::vector<e2e::TraceLine>& trace, const st
     return frames;
 }
 
+// Pixels of the box [x0, x1) x [y0, y1) of the design screen, placed as a screen class shows it
+// (scaled by scale, moved by the margin beside the design area), for which bright holds.
+struct WeekScreen {
+    int deviceClass;
+    float scale;
+    uint32_t marginX, marginY;
+    size_t Count(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                 bool (*bright)(const e2e::Rgb&)) const {
+        size_t count = 0;
+        for (auto y = static_cast<uint32_t>(y0 * scale) + marginY;
+             y < static_cast<uint32_t>(y1 * scale) + marginY; ++y) {
+            for (auto x = static_cast<uint32_t>(x0 * scale) + marginX;
+                 x < static_cast<uint32_t>(x1 * scale) + marginX; ++x) {
+                count += bright(e2e::PixelAt(png, x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+};
+
 } // namespace
+
+// The silver medal's glow on every screen class: through its first second and a half, its stars
+// shine round the medal and none reaches the top bar's strip above the medal card, under the
+// bar's coins and hearts (navy, with nothing light in it).
+TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
+    const WeekScreen screens[] = {{2, 1.0f, 0, 0}, {3, 16.0f / 15.0f, 0, 43}, {5, 1.0f, 88, 0}};
+    for (const WeekScreen& screen : screens) {
+        SCOPED_TRACE("device class " + std::to_string(screen.deviceClass));
+        GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetLoginDays(0);
+        peer.SetNotices({});
+        peer.SetWeekRankAnnounced(true);
+        ASSERT_TRUE(peer.StartThread());
+        testsupport::TempDir dir;
+        e2e::WriteTutorialDone(dir);
+        std::vector<std::pair<int, std::string>> lines;
+        for (int frame = kWeekShownFrame; frame <= kWeekShownFrame + 90; frame += 10) {
+            lines.emplace_back(frame, "shot glow" + std::to_string(frame));
+        }
+        std::vector<std::string> args =
+            e2e::OnlineRunArgs(peer.Port(), kWeekShownFrame + 100, dir.Path() + "/events.txt",
+                               dir.Write("script.txt", e2e::ShotScript(dir, lines)));
+        args.insert(args.end(), {"--device-class", std::to_string(screen.deviceClass)});
+        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+        peer.Stop();
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const auto& [frame, shot] : lines) {
+            SCOPED_TRACE(shot);
+            const e2e::Png png = e2e::ReadPng(e2e::ShotPath(dir, shot.substr(5)));
+            ASSERT_TRUE(png.ok) << run.err;
+            const size_t inTheBar = screen.Count(png, 300, 60, 680, 80,
+                                                 [](const e2e::Rgb& c) { return c.r >= 120 && c.g >= 110; });
+            EXPECT_EQ(inTheBar, 0u) << "a star over the top bar";
+            const size_t roundTheMedal = screen.Count(png, 330, 150, 630, 250, [](const e2e::Rgb& c) {
+                return c.r >= 240 && c.g >= 240 && c.b >= 120;
+            });
+            EXPECT_GT(roundTheMedal, 0u) << "no glow round the medal";
+        }
+    }
+}
 
 TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTheBox) {
     GameServerPeer peer;

@@ -201,11 +201,13 @@ void ProfileGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
 }
 
 void ProfileGUIImpl::MeasureFirePoints() {
+    // The effects are drawn in screen pixels: each point is its marker's centre where the page
+    // stands on the screen, which on a screen of another shape is not where the layout puts it.
     for (int i = 0; i < kFirePoints; ++i) {
         if (mFire[i] == nullptr) {
             continue;
         }
-        const NPVector2 at = mFire[i]->GetRenderRealPT();
+        const NPVector2 at = GUIUtils::GetAbsRenderRealPT(mFire[i]);
         const NPVector2 size = mFire[i]->GetRenderRealSZ();
         mFirePoints[i][0] = at.x + size.x / 2.0f;
         mFirePoints[i][1] = at.y + size.y / 2.0f;
@@ -215,6 +217,8 @@ void ProfileGUIImpl::MeasureFirePoints() {
 void ProfileGUIImpl::OnShow(NPGUIEventArgs& args) {
     ProfileGUIDesign::OnShow(args);
     SettleSetVisible(mPanLogo, false);
+    SettleSetVisible(mReturnBtn, true);
+    SettleSetVisible(mQuickStartBtn, true);
     SettleSetVisible(mScoreLab, false);
     SettleSetVisible(mLevelPicture, false);
     // The seal's stamp and the record's shine play when the counting ends: their files are read
@@ -862,8 +866,12 @@ void ProfileGUIImpl::ShowSharePanel() {
     const float logoHeight = mPanLogo != nullptr ? mPanLogo->GetRenderRealSZ().y : 0.0f;
     const float beyondHeight = mPanBeyondFriends != nullptr ? mPanBeyondFriends->GetRenderRealSZ().y : 0.0f;
     if (mMainPanel != nullptr && mSettlementAccounts != nullptr) {
-        mMainPanel->SetRenderRealY((renderHeight - logoHeight - mSettlementAccounts->GetRenderRealSZ().y) / 2.0f -
-                                   mSettlementAccounts->GetRenderRealPT().y);
+        // The results block in the middle of the screen above the logo strip: its screen row, as
+        // far from where it stands now as the main panel moves.
+        const float top = (renderHeight - logoHeight - mSettlementAccounts->GetRenderRealSZ().y) / 2.0f;
+        const float moveBy = GUIUtils::DesktopToRenderRealPT(mSettlementAccounts, NPVector2(0.0f, top)).y -
+                             mSettlementAccounts->GetRenderRealPT().y;
+        mMainPanel->SetRenderRealY(mMainPanel->GetRenderRealPT().y + moveBy);
     }
     MoveActorsDown(beyondHeight / 2.0f);
     if (mAchievementShown && mPanAchigotit != nullptr) {
@@ -874,11 +882,24 @@ void ProfileGUIImpl::ShowSharePanel() {
     }
     SettleSetVisible(mPanBeyondFriends, false);
     if (mPanLogo != nullptr) {
+        // Along the bottom of the photo, which is the whole screen, wherever the page sits on it,
+        // and from edge to edge of a screen wider than the design's.
         mPanLogo->SetVisible(true);
-        mPanLogo->SetRenderRealX(0.0f);
-        mPanLogo->SetRenderRealY(renderHeight - logoHeight);
+        const float renderWidth =
+            NPRender::sInstance != nullptr ? static_cast<float>(NPRender::sInstance->GetResolutionW()) : 0.0f;
+        if (mPanLogo->GetRenderRealSZ().x < renderWidth) {
+            mPanLogo->SetRenderRealW(renderWidth);
+        }
+        const NPVector2 at =
+            GUIUtils::DesktopToRenderRealPT(mPanLogo, NPVector2(0.0f, renderHeight - logoHeight));
+        mPanLogo->SetRenderRealX(at.x);
+        mPanLogo->SetRenderRealY(at.y);
     }
     SettleSetVisible(mPanShare, false);
+    // The way back and the way on lie under the strip on the design's shape; on a taller screen the
+    // strip lies lower than they do, so they go while the layout is open rather than peek out.
+    SettleSetVisible(mReturnBtn, false);
+    SettleSetVisible(mQuickStartBtn, false);
     // The share box carries its own mode plate: one plate in the photo.
     SettleSetVisible(mModePictureCondition, false);
     if (mLabUsername != nullptr) {
@@ -889,13 +910,11 @@ void ProfileGUIImpl::ShowSharePanel() {
         const NPVector2 saved = mPanBeyondFriends->GetRenderRealPT();
         mSavedBeyondX = saved.x;
         mSavedBeyondY = saved.y;
-        NPGUIControl* holder = mPanBeyondFriends->GetParent();
-        if (mDummyFriendHeadsPosition != nullptr && holder != nullptr) {
-            // Positions are relative to the parent: the heads' own parent, not the main panel.
-            const NPVector2 target = mDummyFriendHeadsPosition->GetRenderRealPTAbs();
-            const NPVector2 origin = holder->GetRenderRealPTAbs();
-            mPanBeyondFriends->SetRenderRealX(target.x - origin.x);
-            mPanBeyondFriends->SetRenderRealY(target.y - origin.y);
+        if (mDummyFriendHeadsPosition != nullptr) {
+            const NPVector2 target = GUIUtils::DesktopToRenderRealPT(
+                mPanBeyondFriends, GUIUtils::GetAbsRenderRealPT(mDummyFriendHeadsPosition));
+            mPanBeyondFriends->SetRenderRealX(target.x);
+            mPanBeyondFriends->SetRenderRealY(target.y);
         }
     }
     if (mChooseToggle != nullptr) {
@@ -936,6 +955,8 @@ void ProfileGUIImpl::HideSharePanel() {
     }
     MoveActorsDown(-beyondHeight / 2.0f);
     SettleSetVisible(mPanShare, true);
+    SettleSetVisible(mReturnBtn, true);
+    SettleSetVisible(mQuickStartBtn, true);
     SettleSetVisible(mModePictureCondition, true);
     SettleSetVisible(mPanShareto, false);
     SettleSetVisible(mPanLogo, false);

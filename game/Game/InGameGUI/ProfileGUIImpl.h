@@ -87,6 +87,11 @@ public:
     bool IsHeadShown(uint32_t place) const { return place < kHeadPlaces && mHeadShown[place] != 0; }
     bool IsAutoScrolling() const { return mAutoScroll; }
     bool IsStarEffectOn() const { return mStarEffectOn; }
+    // Where the star effect of point 0..2 starts, in screen pixels.
+    NPVector2 GetStarEffectPoint(int point) const {
+        return point >= 0 && point < kFirePoints ? NPVector2(mFirePoints[point][0], mFirePoints[point][1])
+                                                 : NPVector2(0.0f, 0.0f);
+    }
     bool IsSocialSpaceDone() const { return mSocialSpaceDone; }
 
 private:

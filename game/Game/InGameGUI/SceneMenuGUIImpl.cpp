@@ -907,7 +907,9 @@ void SceneMenuGUIImpl::ShowIngameButton(const std::vector<int>& buttons) {
     const float first = 0.5f * width - (n * step - 0.05f * width) / 2.0f;
     for (size_t i = 0; i < listed.size(); ++i) {
         NPGUIListBoxAdvItem* button = mItemButtons[listed[i]];
-        button->SetRenderRealX(first + step * static_cast<float>(i));
+        // Centred on the screen, not on the page: on a wider screen the page sits in its middle.
+        button->SetRenderRealX(
+            GUIUtils::DesktopToRenderRealPT(button, NPVector2(first + step * static_cast<float>(i), 0.0f)).x);
         // Over the page's other controls, so that a tap reaches the offer.
         button->BringToFront();
         button->Show(true);

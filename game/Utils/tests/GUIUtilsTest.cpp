@@ -119,6 +119,30 @@ TEST_F(GUIUtilsTest, TrimmedLabelIsToldOnlyWhenItsTextChanges) {
     GUIUtils::SetTrimLabelWithDot(nullptr, "ab");
 }
 
+// A text is cut to its label at the size the label draws it: on a screen of another shape the
+// label's font follows the design area fitted into the screen (16/15 of its size, rounded, on
+// 1024 x 768), not the screen's height.
+TEST_F(GUIUtilsTest, TextsAreCutAtTheSizeTheirLabelDrawsOnEveryScreen) {
+    const NPVector2 design = NPConfig::mOriDesktop;
+    NPConfig::mOriDesktop = NPVector2(960.0f, 640.0f);
+    NPConfig::mGUIAdapter = 1;
+    const struct {
+        float width, height;
+        int32_t size;
+    } cases[] = {{960.0f, 640.0f, 24}, {1024.0f, 768.0f, 26}, {1136.0f, 640.0f, 24}};
+    for (const auto& c : cases) {
+        NPConfig::mGUIDesktop = NPVector2(c.width, c.height);
+        NPGUILabel label;
+        label.SetRenderRealW(100.0f);
+        label.SetTextFontUnit(NPGUIUnit(24.0f / 640.0f, 0.0f));
+        GUIUtils::SetTrimLabelWithDot(&label, "abc");
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_EQ(fonts.back().mSize, c.size) << c.width << " x " << c.height;
+        EXPECT_EQ(fonts.back().mSize, label.GetRealFontInfo().mSize) << c.width << " x " << c.height;
+    }
+    NPConfig::mOriDesktop = design;
+}
+
 // A figure keeps every digit: a label too narrow for it draws smaller, never below half its
 // size, and a figure that fits draws at the label's size again.
 TEST_F(GUIUtilsTest, FittedLabelsShrinkForLongFiguresAndComeBack) {

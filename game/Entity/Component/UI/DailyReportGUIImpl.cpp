@@ -306,6 +306,14 @@ void DailyReportGUIImpl::OnEventMouseClick(NPGUIEventArgs& args) {
     }
 }
 
+void DailyReportGUIImpl::Close() {
+    if (mTargets.panShareto != nullptr && mTargets.panShareto->GetVisible()) {
+        HideSharePanel();
+        return;
+    }
+    Hide(true);
+}
+
 void DailyReportGUIImpl::OnEventAnimFire(NPGUIEventArgs& args) {
     ::DailyReportGUIDesign::OnEventAnimFire(args);
     if (args.sender != nullptr && args.sender == mTargets.cameraTake) {
@@ -330,16 +338,20 @@ void DailyReportGUIImpl::ShowSharePanel() {
     if (mPanDaily != nullptr) {
         mDailyPos = mPanDaily->GetRenderRealPT();
         if (mPicPosition != nullptr) {
-            const NPVector2 to = mPicPosition->GetRenderRealPT();
+            const NPVector2 to =
+                GUIUtils::DesktopToRenderRealPT(mPanDaily, GUIUtils::GetAbsRenderRealPT(mPicPosition));
             mPanDaily->SetRenderRealX(to.x);
             mPanDaily->SetRenderRealY(to.y);
         }
     }
-    if (mTargets.panLogo != nullptr && mTargets.picClip != nullptr && mPanDaily != nullptr) {
-        // The logo's lower edge on the frame's lower edge.
-        const float y = mTargets.picClip->GetRenderRealPTAbs().y + mTargets.picClip->GetRenderRealSZ().y -
-                        mTargets.panLogo->GetRenderRealSZ().y - mPanDaily->GetRenderRealPT().y;
-        mTargets.panLogo->SetRenderRealY(y);
+    if (mTargets.panLogo != nullptr && mTargets.picClip != nullptr) {
+        // The logo's lower edge on the frame's lower edge, both where they stand on the screen.
+        const NPVector2 logo = GUIUtils::GetAbsRenderRealPT(mTargets.panLogo);
+        const float bottom =
+            GUIUtils::GetAbsRenderRealPT(mTargets.picClip).y + mTargets.picClip->GetRenderRealSZ().y;
+        const NPVector2 at = GUIUtils::DesktopToRenderRealPT(
+            mTargets.panLogo, NPVector2(logo.x, bottom - mTargets.panLogo->GetRenderRealSZ().y));
+        mTargets.panLogo->SetRenderRealY(at.y);
     }
 }
 

@@ -55,6 +55,9 @@ public:
     void TakeScreenShot();
     // A share went through (10/213, 10/308).
     void OnShareSuccess();
+    // Escape's way out, one step a press as the card's own buttons go: open share targets close as
+    // their Return does, otherwise the card closes as its Close does.
+    void Close();
     void SetImageContent_HeadLine(const std::string& uin);
     void SetImageContent_News(const std::string& uin);
 

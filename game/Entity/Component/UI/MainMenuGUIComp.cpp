@@ -5,6 +5,8 @@
 
 #include "BroadCastGUIImpl.h"
 #include "BroadCastUIComp.h"
+#include "DailyReportGUIComp.h"
+#include "DailyReportGUIImpl.h"
 #include "Entity.h"
 #include "EntityEvent.h"
 #include "EntityManager.h"
@@ -409,7 +411,21 @@ bool MainMenuGUIComp::CloseTopDialog() {
     }
     // A notice is brought to the front when it shows: Escape closes it as its own button does, so
     // that the next login notice still comes (or the mailbox is back).
-    return CloseNotice() || CloseOverDialog();
+    return CloseNotice() || CloseDailyReport() || CloseOverDialog();
+}
+
+bool MainMenuGUIComp::CloseDailyReport() {
+    // The daily report's card comes over the page as a notice does and goes as its own buttons do.
+    auto* report = PanelCenter::self != nullptr
+                       ? NPDynamicCast<DailyReportGUIImpl>(
+                             PanelCenter::self->GetPanel(DailyReportGUIComp::kPanelType, false))
+                       : nullptr;
+    if (report == nullptr || !report->GetVisible()) {
+        return false;
+    }
+    report->Close();
+    r3aLog("MainMenuGUIComp: the daily report was closed");
+    return true;
 }
 
 bool MainMenuGUIComp::CloseNotice() {

@@ -147,6 +147,8 @@ public:
     // A login or mailbox notice on screen closes as its own button would (its web page with it).
     // False when none is up.
     static bool CloseNotice();
+    // Closes the daily report's card one step, as its own buttons would; false when none is up.
+    static bool CloseDailyReport();
     // The live main menu's state; MAIN_MENU_STATE_NONE without a live menu (benchmarks watch it).
     static MainMenuState LiveState();
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../../../Config/tests/GameTables.h"
+#include "../../../Entity/Component/tests/ScreenClassScope.h"
 #include "../../../Entity/Component/tests/ShippedContentFixture.h"
 #include "AIManager.h"
 #include "AchievementModel.h"
@@ -21,11 +23,11 @@
 #include "GUIManager.h"
 #include "GameConfig.h"
 #include "LocalSaveHelper.h"
+#include "NPConfig.h"
 #include "NPGUILabel.h"
+#include "NPGUILib.h"
 #include "NPGUIListBoxAdvItem.h"
 #include "NPGUIListBoxRow.h"
-#include "NPConfig.h"
-#include "NPGUILib.h"
 #include "NPGUIToggle.h"
 #include "PanelCenter.h"
 #include "ProfileGUIComp.h"
@@ -129,6 +131,9 @@ class ProfileGUITest : public contenttest::ShippedContentFixture {
 protected:
     void SetUp() override {
         ShippedContentFixture::SetUp();
+        if (mScreen != nullptr) {
+            mScreenScope.emplace(*mScreen);
+        }
         // The shipped list item templates and texts, as the game reads them.
         mTemplatePath = NPConfig::mGUITemplatePath;
         mLanguagePath = NPConfig::mGUILanguagePath;
@@ -167,6 +172,7 @@ protected:
         NPConfig::mGUITemplatePath = mTemplatePath;
         NPConfig::mGUILanguagePath = mLanguagePath;
         ShippedContentFixture::TearDown();
+        mScreenScope.reset();
     }
 
     HalvornGame::GameData& Data() { return HalvornGame::ProfileManager::self->GetGameData(); }
@@ -214,6 +220,9 @@ protected:
 
     std::string mTemplatePath;
     std::string mLanguagePath;
+    // The screen the page is made on; the test's default screen when none is named.
+    const screenclasstest::ScreenClass* mScreen = nullptr;
+    std::optional<screenclasstest::ScreenClassScope> mScreenScope;
     std::unique_ptr<Zudad::Entity> probe;
     Zudad::Entity* owner = nullptr;
     ProfileGUIComp* comp = nullptr;
@@ -589,6 +598,85 @@ TEST_F(ProfileGUITest, TheProfileReplyShowsThePageOnlyOnceTheRunIsSettled) {
     owner->OnEvent(&reply);
     EXPECT_TRUE(page->GetVisible());
 }
+
+// ---- The page on screens of each shape --------------------------------------------------------
+
+// The page made on a screen of each class: the design's shape, and the others on which the page
+// stands centred.
+class ProfileGUIScreenTest : public ProfileGUITest,
+                             public ::testing::WithParamInterface<screenclasstest::ScreenClass> {
+protected:
+    ProfileGUIScreenTest() { mScreen = &GetParam(); }
+
+    NPRect OnScreen(const char* name) const { return screenclasstest::OnScreen(page, name); }
+};
+
+// Each sparkle of the results starts on one of its three markers, where the screen shows them (the
+// effects are drawn in screen pixels, the markers placed on the page), and the mark's glow on the
+// screen too.
+TEST_P(ProfileGUIScreenTest, TheSparklesStartOnTheirMarkers) {
+    const screenclasstest::ScreenClass& screen = GetParam();
+    Show();
+    const char* const markers[] = {"fire1", "fire2", "fire3"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(markers[i]);
+        const NPRect at = OnScreen(markers[i]);
+        const NPVector2 centre(0.5f * static_cast<float>(at.left + at.right),
+                               0.5f * static_cast<float>(at.top + at.bottom));
+        EXPECT_TRUE(centre.x > 0.0f && centre.x < static_cast<float>(screen.width) && centre.y > 0.0f &&
+                    centre.y < static_cast<float>(screen.height))
+            << "the marker is off the screen";
+        const NPVector2 sparkle = page->GetStarEffectPoint(i);
+        EXPECT_NEAR(sparkle.x, centre.x, 1.0f);
+        EXPECT_NEAR(sparkle.y, centre.y, 1.0f);
+    }
+    // The mark's glow starts at its anchor's corner, which the screen shows too.
+    const NPRect mark = OnScreen("BeamAnimationLabel");
+    EXPECT_TRUE(mark.left >= 0 && mark.left < static_cast<int32_t>(screen.width) && mark.top >= 0 &&
+                mark.top < static_cast<int32_t>(screen.height))
+        << "the mark's glow is off the screen at " << mark.left << ", " << mark.top;
+}
+
+// The share layout's photo is the whole screen: the logo strip lies along its whole bottom edge,
+// the results block stands in the middle of the screen above the strip and the friends block on its
+// place, and the bottom row's buttons go; closing the layout puts the blocks and the buttons back.
+TEST_P(ProfileGUIScreenTest, TheShareLayoutFillsThePhotoOfTheWholeScreen) {
+    const screenclasstest::ScreenClass& screen = GetParam();
+    Data().runUpAccounts.push_back("f1");
+    Show();
+    Click("MainPanel");
+    const NPRect results = OnScreen("SettlementAccounts");
+    const NPRect friends = OnScreen("pan_BeyondFriends");
+    page->ShowSharePanel();
+    ASSERT_TRUE(Visible("pan_Logo"));
+    const NPRect logo = OnScreen("pan_Logo");
+    EXPECT_EQ(logo.left, 0);
+    EXPECT_EQ(logo.right, static_cast<int32_t>(screen.width));
+    EXPECT_EQ(logo.bottom, static_cast<int32_t>(screen.height));
+    // The bottom row, under the strip on the design's shape, does not peek out above it elsewhere.
+    EXPECT_FALSE(Visible("ReturnBtn"));
+    EXPECT_FALSE(Visible("QuickStartBtn"));
+    const NPRect shared = OnScreen("SettlementAccounts");
+    const int32_t above = static_cast<int32_t>(screen.height) - (logo.bottom - logo.top);
+    EXPECT_NEAR(shared.top, (above - (shared.bottom - shared.top)) / 2, 1)
+        << "the results block above the strip";
+    EXPECT_EQ(shared.left, results.left) << "the block moves up or down only";
+    const NPRect place = OnScreen("Dummy_FriendHeadsPosition");
+    const NPRect moved = OnScreen("pan_BeyondFriends");
+    EXPECT_EQ(moved.left, place.left);
+    EXPECT_EQ(moved.top, place.top);
+    page->HideSharePanel();
+    EXPECT_TRUE(Visible("ReturnBtn"));
+    EXPECT_TRUE(Visible("QuickStartBtn"));
+    const NPRect back = OnScreen("SettlementAccounts");
+    EXPECT_EQ(back.top, results.top);
+    EXPECT_EQ(OnScreen("pan_BeyondFriends").top, friends.top);
+    EXPECT_EQ(OnScreen("pan_BeyondFriends").left, friends.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenClasses, ProfileGUIScreenTest,
+                         ::testing::ValuesIn(screenclasstest::kScreenClasses),
+                         screenclasstest::ScreenClassName);
 
 } // namespace
 

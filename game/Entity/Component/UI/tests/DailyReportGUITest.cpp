@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../../tests/ScreenClassScope.h"
 #include "DailyReportGUIComp.h"
 #include "DailyReportGUIImpl.h"
 #include "EntityEvent.h"
@@ -114,10 +116,17 @@ protected:
     }
     void SetUp() override {
         MenuPagesFixture::SetUp();
+        if (mScreen != nullptr) {
+            mScreenScope.emplace(*mScreen);
+        }
         owner = Adopt(new DailyReportGUIComp());
         page = NPDynamicCast<DailyReportGUIImpl>(owner->GetPage());
         ASSERT_NE(page, nullptr);
         ASSERT_FALSE(page->IsBare());
+    }
+    void TearDown() override {
+        mScreenScope.reset();
+        MenuPagesFixture::TearDown();
     }
     void ShowReport(const std::vector<ReportElement>& elements) {
         HalvornGame::ProfileManager::self->GetPlayerData().GetReportInfo().elements = elements;
@@ -137,6 +146,9 @@ protected:
                 Shown("Pan_MSG3")};
     }
 
+    // The screen the card is made on; the design screen when none is named.
+    const screenclasstest::ScreenClass* mScreen = nullptr;
+    std::optional<screenclasstest::ScreenClassScope> mScreenScope;
     DailyReportGUIComp* owner = nullptr;
     DailyReportGUIImpl* page = nullptr;
 };
@@ -214,6 +226,42 @@ TEST_F(DailyReportGUITest, TheCardsTargetsFollowTheLoginAndASpaceShareMarksThemU
     }
     TPlatformUtil::GetIns()->mLoginPlatform = saved;
 }
+
+// The card on a screen of each class: while the share targets are open, the card stands on its
+// place for the photo and the logo's lower edge on the frame's, as the screen shows them; Return
+// puts both back.
+class DailyReportGUIScreenTest : public DailyReportGUITest,
+                                 public ::testing::WithParamInterface<screenclasstest::ScreenClass> {
+protected:
+    DailyReportGUIScreenTest() { mScreen = &GetParam(); }
+    NPRect OnScreen(const char* name) const { return screenclasstest::OnScreen(page, name); }
+};
+
+TEST_P(DailyReportGUIScreenTest, TheSharedCardKeepsItsLogoOnTheFramesLowerEdge) {
+    ShowReport({ReportItem(2, {"gossip"})});
+    const NPRect card = OnScreen("Pan_Daily");
+    const NPRect logo = OnScreen("pan_Logo");
+    Tap(page->RecChildByName("Btn_Share"));
+    Advance(1.0f, page);
+    ASSERT_TRUE(Shown("Pan_Shareto"));
+    ASSERT_TRUE(Shown("pan_Logo"));
+    const NPRect place = OnScreen("Pic_Position");
+    const NPRect moved = OnScreen("Pan_Daily");
+    EXPECT_EQ(moved.left, place.left);
+    EXPECT_EQ(moved.top, place.top);
+    const NPRect clip = OnScreen("pic_Clip");
+    const NPRect shared = OnScreen("pan_Logo");
+    EXPECT_EQ(shared.bottom, clip.bottom) << "the logo's lower edge on the frame's";
+    EXPECT_EQ(shared.left, logo.left + (moved.left - card.left)) << "the logo's x stays on the card";
+    Tap(page->RecChildByName("ReturnButton"));
+    Advance(1.0f, page);
+    EXPECT_EQ(OnScreen("Pan_Daily").top, card.top);
+    EXPECT_EQ(OnScreen("pan_Logo").top, logo.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenClasses, DailyReportGUIScreenTest,
+                         ::testing::ValuesIn(screenclasstest::kScreenClasses),
+                         screenclasstest::ScreenClassName);
 
 } // namespace
 

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../../tests/ScreenClassScope.h"
 #include "../../tests/ShippedContentFixture.h"
 #include "AIManager.h"
 #include "AllocationCounter.h"
@@ -75,6 +77,9 @@ protected:
         mTemplatePath = NPConfig::mGUITemplatePath;
         NPConfig::mGUIDesktop = NPVector2(960.0f, 640.0f);
         NPConfig::mGUITemplatePath = "GUI/";
+        if (mScreen != nullptr) {
+            mScreenScope.emplace(*mScreen);
+        }
         NPGUILib::Init();
         Zudad::GUIManager::Create();
         Zudad::AIManager::Create();
@@ -105,6 +110,7 @@ protected:
         Zudad::AIManager::DestroyInstance();
         Zudad::GUIManager::DestroyInstance();
         NPGUILib::ShutDown();
+        mScreenScope.reset();
         NPConfig::mGUIDesktop = mDesktop;
         NPConfig::mGUITemplatePath = mTemplatePath;
         ShippedContentFixture::TearDown();
@@ -157,6 +163,9 @@ protected:
 
     NPVector2 mDesktop;
     std::string mTemplatePath;
+    // The screen the page is made on; the design screen when none is named.
+    const screenclasstest::ScreenClass* mScreen = nullptr;
+    std::optional<screenclasstest::ScreenClassScope> mScreenScope;
     std::unique_ptr<Zudad::Entity> probe;
     Zudad::Entity* manager = nullptr;
     Zudad::Entity* displayEntity = nullptr;
@@ -485,6 +494,38 @@ TEST_F(SceneMenuGUITest, ItemButtonsAreCentredAndLockedAfterARelayOrFinalFlightO
     Click(page->GetItemButton(3));
     EXPECT_EQ(gPosted, (std::vector<std::string>{"5/181", "5/185", "5/187"}));
 }
+
+// The item buttons on a screen of each class: the group is centred on the screen with gaps of 5 %
+// of its width, wherever the page stands on it.
+class SceneMenuGUIScreenTest : public SceneMenuGUITest,
+                               public ::testing::WithParamInterface<screenclasstest::ScreenClass> {
+protected:
+    SceneMenuGUIScreenTest() { mScreen = &GetParam(); }
+};
+
+TEST_P(SceneMenuGUIScreenTest, TheItemButtonsAreCentredOnTheScreen) {
+    const auto width = static_cast<float>(GetParam().width);
+    ShowPage();
+    const std::vector<std::vector<int>> offers = {{1, 2, 3}, {0, 1}, {2}};
+    for (const std::vector<int>& offer : offers) {
+        std::vector<int> offered = offer;
+        Menu(178, &offered);
+        std::vector<NPRect> drawn;
+        for (int index : offer) {
+            drawn.push_back(page->GetItemButton(index)->GetRenderRealRTAbs());
+        }
+        const float middle = 0.5f * static_cast<float>(drawn.front().left + drawn.back().right);
+        EXPECT_NEAR(middle, 0.5f * width, 1.0f) << offer.size() << " buttons";
+        for (size_t i = 1; i < drawn.size(); ++i) {
+            EXPECT_NEAR(static_cast<float>(drawn[i].left - drawn[i - 1].right), 0.05f * width, 1.0f) << i;
+        }
+        Menu(179);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenClasses, SceneMenuGUIScreenTest,
+                         ::testing::ValuesIn(screenclasstest::kScreenClasses),
+                         screenclasstest::ScreenClassName);
 
 TEST_F(SceneMenuGUITest, ThePausedGameHoldsTheItemOffer) {
     ShowPage();
