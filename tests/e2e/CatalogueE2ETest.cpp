@@ -110,7 +110,7 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         EXPECT_NE(kept[h.file].find(h.bytes), std::string::npos) << h.file << ": " << h.what << "\n"
                                                                  << first.run.err;
     }
-    EXPECT_NE(first.run.err.find("HandleUpdateShopItemSuccess Success"), std::string::npos) << first.run.err;
+    EXPECT_NE(first.run.err.find(" shop items arrived"), std::string::npos) << first.run.err;
     // The shop activities that followed the login reached the menus.
     EXPECT_TRUE(std::any_of(first.trace.begin(), first.trace.end(), [](const e2e::TraceLine& line) {
         return line.event == "9/381";
@@ -127,8 +127,8 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
             << "cache kind " << cacheKind << "\n"
             << second.run.err;
     }
-    EXPECT_NE(second.run.err.find("HandleUpdateShopItemSuccess NoNeed"), std::string::npos) << second.run.err;
-    EXPECT_EQ(second.run.err.find("HandleUpdateShopItemSuccess Success"), std::string::npos)
+    EXPECT_NE(second.run.err.find("Configuration: the shop items are unchanged"), std::string::npos) << second.run.err;
+    EXPECT_EQ(second.run.err.find(" shop items arrived"), std::string::npos)
         << second.run.err;
     EXPECT_EQ(second.run.err.find("is missing or damaged"), std::string::npos) << second.run.err;
     // Read back, not rewritten: every file as the first start left it.

@@ -90,10 +90,10 @@ TEST(ConfigCacheE2ETest, TheSecondStartNamesTheStoredSetsAndIsAnsweredUnchanged)
                   "PlayerUpgradeParams.bin", "MountsUpgradeParams.bin", "MDCodeList_6.list"}) {
                 EXPECT_TRUE(Exists(folder + name)) << name << "\n" << run.err;
             }
-            EXPECT_NE(run.err.find("HandleUpdateShopItemSuccess Success"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(" shop items arrived"), std::string::npos) << run.err;
         } else {
-            EXPECT_NE(run.err.find("HandleUpdateShopItemSuccess NoNeed"), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find("HandleUpdateShopItemSuccess Success"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("Configuration: the shop items are unchanged"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(" shop items arrived"), std::string::npos) << run.err;
         }
     }
 }

@@ -44,8 +44,8 @@ TEST(DemoServerE2ETest, ABoughtPropChangesItsCountAndThePurse) {
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Prop ID:3001, Props Number: 4 after"), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find("Prop ID:3001, Props Number: 5 after"), std::string::npos) << "counted once\n"
+    EXPECT_NE(run.err.find("Props in the bag: 3001: 3 to 4"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("3001: 4 to 5"), std::string::npos) << "counted once\n"
                                                                                       << run.err;
     EXPECT_TRUE(e2e::ReadPng(shot).ok) << run.err;
 }

@@ -131,7 +131,7 @@ TEST(ShellSafety, LiveTouchesAreCappedAtTen) {
     EXPECT_EQ(CountLines(run.err, "IAManager: down id"), 11u);
     EXPECT_EQ(CountLines(run.err, "IAManager: down id 20000 at 40,40"), 1u);
     EXPECT_EQ(CountLines(run.err, "IAManager: up id 3 at"), 1u);
-    EXPECT_EQ(CountLines(run.err, "id 10000"), 0u);
+    EXPECT_EQ(CountLines(run.err, " id 10000 at "), 0u);
     EXPECT_EQ(CountLines(run.err, "Touch ignored: 10 touches are down already"), 9990u + 1u);
 }
 
