@@ -1,5 +1,6 @@
 #include "MessageBoxGUIImpl.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,7 @@ void MessageBoxGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     mCancel = NPDynamicCast<NPGUIButton>(RecChildByName("btn_cancel"));
     mOk = NPDynamicCast<NPGUIButton>(RecChildByName("btn_ok"));
     mTitle = NPDynamicCast<NPGUIRichText>(RecChildByName("richText_title"));
+    mTitleBand = RecChildByName("pic_title_band");
     mMessage = NPDynamicCast<NPGUIRichText>(RecChildByName("richText_message"));
     mConfirmPicture = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("pic_confirm"));
     mCancelPicture = NPDynamicCast<NPGUIPictureCondition>(RecChildByName("pic_cancel"));
@@ -103,6 +105,12 @@ void MessageBoxGUIImpl::ShowMessage(const MessageInfo& info) {
     if (mTitle != nullptr) {
         mTitle->DelRichElemAll();
         SetRichTextElements(mTitle, shown.title);
+    }
+    if (mTitleBand != nullptr) {
+        const bool titled = std::any_of(shown.title.begin(), shown.title.end(), [](const MessageElement& run) {
+            return !run.text.empty() || !run.iconFrame.empty();
+        });
+        titled ? mTitleBand->Show(false) : mTitleBand->Hide(false);
     }
     UpdateUI(shown);
     PlayShowAnim();

@@ -56,6 +56,8 @@ private:
     NPGUIButton* mCancel = nullptr;
     NPGUIButton* mOk = nullptr;
     NPGUIRichText* mTitle = nullptr;
+    // The night band behind the title: a box without a title shows no empty band.
+    NPGUIControl* mTitleBand = nullptr;
     NPGUIRichText* mMessage = nullptr;
     NPGUIPictureCondition* mConfirmPicture = nullptr;
     NPGUIPictureCondition* mCancelPicture = nullptr;

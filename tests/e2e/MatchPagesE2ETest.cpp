@@ -91,6 +91,10 @@ TEST(MatchPagesE2ETest, HallToModePageToWorldArenaAndItsHistory) {
         {{"the player's plate", 30, 360, e2e::kCream}, {"the rival's plate", 325, 360, e2e::kCream}},
         "result");
     EXPECT_GT(e2e::PixelsNear(match.result, e2e::kCoral, 420, 530, 580, 594, 12), 5000u) << "the back button";
+    // The revenge button (120, 530) bears its cream arrow on its left, clear of its word, where a
+    // plain sun disc stood in for it on the button's corner.
+    EXPECT_GT(e2e::PixelsNear(match.result, e2e::kCream, 134, 546, 166, 578, 24), 40u) << "the revenge mark";
+    EXPECT_EQ(e2e::PixelsNear(match.result, e2e::kSun, 120, 530, 170, 580, 40), 0u) << "no disc on the button";
 
     // The mode page: the world plate (20, 150) with its classic button (40, 220), 240 x 64, shown
     // while the arena is open, the friend plate (310, 150) clear of the top bar's points box from

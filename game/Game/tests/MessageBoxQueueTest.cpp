@@ -1,6 +1,6 @@
 // The message box on the shipped layout walks the dialog service's queue: a confirm closes the box
 // (its hide animations run), after which the next queued message is on it; after the last one the
-// box hides.
+// box hides; the title's night band shows only under a title.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,25 @@ TEST_F(MessageBoxQueueTest, AConfirmShowsTheNextMessageAndTheLastHidesTheBox) {
     EXPECT_EQ(answered, (std::vector<std::string>{"first:0", "second:0"}));
     EXPECT_FALSE(BoxShown()) << "nothing is left to show";
     EXPECT_EQ(PopupGUI::self->GetCurrentMessage(), nullptr);
+}
+
+TEST_F(MessageBoxQueueTest, TheTitleBandShowsOnlyUnderATitle) {
+    HalvornGame::MessageInfo send;
+    send.type = HalvornGame::kMessagePvpSend;
+    send.firstButton = kButtonConfirm;
+    send.secondButton = kButtonCancel;
+    send.params["PlatType"] = "Zimo";
+    PopupGUI::ShowMessage(send);
+    PopupGUI::ShowMessage("Out of coins", "Buy some?", kButtonConfirm, kButtonCancel, nullptr, 0);
+    ASSERT_TRUE(BoxShown());
+    NPGUIControl* band = Box()->RecChildByName("pic_title_band");
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->GetVisible()) << "the match-send box has no title";
+
+    Confirm();
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(Message(), "Buy some?");
+    EXPECT_TRUE(band->GetVisible()) << "a titled box shows its band again";
 }
 
 } // namespace

@@ -262,6 +262,8 @@ bool GlyphStrip(const std::string& characters, uint32_t x, uint32_t y, uint32_t 
 // grow widens every part by that many pixels: the figure's rim.
 // Whether (x, y) lies within half a stroke of a segment of the mark: a tick for "check", the two
 // diagonals for "cross"; both centred, three quarters of the shorter side wide, stroked an eighth.
+// "male" and "female" are the gender signs in the same stroke: a ring with an arrow out to the top
+// right, a ring with a cross below.
 bool MarkStroke(const std::string& shape, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
     const float side = static_cast<float>(std::min(width, height));
     const float r = side * 0.375f;
@@ -278,6 +280,27 @@ bool MarkStroke(const std::string& shape, uint32_t x, uint32_t y, uint32_t width
     };
     if (shape == "check") {
         return near(-r, 0.0f, -r * 0.3f, r * 0.6f) || near(-r * 0.3f, r * 0.6f, r, -r * 0.6f);
+    }
+    if (shape == "male" || shape == "female") {
+        const bool male = shape == "male";
+        // The ring sits off centre, away from its arrow or cross, so that the sign fills the box.
+        const float ringR = r * 0.55f;
+        const float ox = male ? -r * 0.3f : 0.0f;
+        const float oy = male ? r * 0.3f : -r * 0.35f;
+        const float d = std::sqrt((px - ox) * (px - ox) + (py - oy) * (py - oy));
+        if (std::fabs(d - ringR) <= half) {
+            return true;
+        }
+        if (male) {
+            const float sx = ox + ringR * 0.7071f;
+            const float sy = oy - ringR * 0.7071f;
+            const float tip = r * 1.0f;
+            return near(sx, sy, tip, -tip) || near(tip - r * 0.5f, -tip, tip, -tip) ||
+                   near(tip, -tip, tip, -tip + r * 0.5f);
+        }
+        const float top = oy + ringR;
+        return near(0.0f, top, 0.0f, r * 1.0f) || near(-r * 0.35f, top + (r - top) * 0.5f, r * 0.35f,
+                                                        top + (r - top) * 0.5f);
     }
     return near(-r, -r, r, r) || near(-r, r, r, -r);
 }
@@ -1368,7 +1391,7 @@ Image Draw(const Entry& e) {
                 fore = ((x + y) / 8) % 2 == 0;
             } else if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
                 fore = GlyphStrip(e.shape.substr(std::strlen(kGlyphPrefix)), x, y, e.width, e.height);
-            } else if (e.shape == "check" || e.shape == "cross") {
+            } else if (e.shape == "check" || e.shape == "cross" || e.shape == "male" || e.shape == "female") {
                 fore = MarkStroke(e.shape, x, y, e.width, e.height);
             } else if (e.shape == "frame") {
                 // A border a twelfth of the shorter side wide around a see-through middle.

@@ -27,7 +27,6 @@ void PurchaseMenuGUIDesign::OnLoadChildren(NPGUIEventArgs& args) {
     mBtnPet = NPDynamicCast<NPGUIButton>(RecChildByName("PetButton"));
     mBtnCoinPurchase = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_CoinPurchase"));
     mBtnUpgrade = NPDynamicCast<NPGUIButton>(RecChildByName("Btn_Upgrade"));
-    mLabLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("lab_LuckyCharm"));
     mAnchorLuckyCharm = NPDynamicCast<NPGUILabel>(RecChildByName("Anchor_LuckyCharm"));
     mPanAdd = NPDynamicCast<NPGUIPanel>(RecChildByName("pan_Add"));
     mPanJifenBuy = NPDynamicCast<NPGUIPanel>(RecChildByName(HalvornGame::PointBuyUITemplate::kTemplateName));

@@ -39,8 +39,7 @@ protected:
     NPGUIButton* mBtnPet = nullptr;
     NPGUIButton* mBtnCoinPurchase = nullptr;
     NPGUIButton* mBtnUpgrade = nullptr;
-    NPGUILabel* mLabLuckyCharm = nullptr;
-    // Flashes once over the charm line when a charm was just bought; hidden otherwise.
+    // Flashes once when a charm was just bought; hidden otherwise.
     NPGUILabel* mAnchorLuckyCharm = nullptr;
     // The run's score and coin totals, which slide in and out with the page.
     NPGUIPanel* mPanAdd = nullptr;

@@ -711,10 +711,9 @@ void PurchaseMenuGUIImpl::ReqPurchaseUpgrade(bool role) {
     }
 }
 
-void PurchaseMenuGUIImpl::SetLuckyCharm(int32_t count, bool animate) {
-    if (mLabLuckyCharm != nullptr) {
-        mLabLuckyCharm->SetTextA(StrUtils::GetLocalizetionStringWithArgs("TEXT_Prepare_Lucky_Charm", count));
-    }
+void PurchaseMenuGUIImpl::SetLuckyCharm(int32_t /*charm*/, bool animate) {
+    // The account's charm is a kind and its value, no count; the charm's commodity row counts the
+    // charms owned, so the page itself only flashes a purchase.
     if (!animate || mAnchorLuckyCharm == nullptr) {
         return;
     }

@@ -74,7 +74,7 @@ public:
     static bool CheckForGuide();
     // Buys the next level of the current role (true) or mount (false) with coins.
     void ReqPurchaseUpgrade(bool role);
-    // The player's lucky charms in the label; animate plays the label's show animation.
+    // animate flashes the charm anchor; nothing else on the page changes.
     virtual void SetLuckyCharm(int32_t count, bool animate);
 
     // What the owner asks of the page when the shop, the tasks or the selections change.

@@ -1,5 +1,5 @@
 // The preparation page (still without its shop) and its owner on the shipped layout: the lucky
-// charms when it shows, the heart that flies from the top bar's point to the start button only
+// charm, which it never counts, the heart that flies from the top bar's point to the start button only
 // while the page is shown and loads the run (or opens a match's start page) when it lands, the
 // start and back buttons, the hall guide's way back, and the start by itself under
 // HALVORN_AUTO_RUN.
@@ -62,7 +62,7 @@ class PurchaseMenuGUICompTest : public menupagestest::MenuPagesFixture {
 protected:
     void SetUp() override {
         MenuPagesFixture::SetUp();
-        HalvornGame::ProfileManager::self->GetPlayerData().SetLuckyCharm(4);
+        HalvornGame::ProfileManager::self->GetPlayerData().SetLuckyCharm(kCharmWord);
         owner = Adopt(new PurchaseMenuGUIComp());
         page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
         ASSERT_NE(page, nullptr);
@@ -84,6 +84,31 @@ protected:
             page->Update(0.05f);
         }
     }
+    // Every text the page's labels show, shown or not.
+    std::vector<std::string> LabelTexts() const {
+        std::vector<std::string> texts;
+        std::vector<NPGUIControl*> open{page};
+        while (!open.empty()) {
+            NPGUIControl* control = open.back();
+            open.pop_back();
+            if (auto* label = NPDynamicCast<NPGUILabel>(control)) {
+                texts.push_back(label->GetTextA());
+            }
+            for (NPGUIControl* child : control->GetChildren()) {
+                open.push_back(child);
+            }
+        }
+        return texts;
+    }
+    // No label of the page shows the figure.
+    void ExpectNoLabelShows(const std::string& figure) const {
+        for (const std::string& text : LabelTexts()) {
+            EXPECT_EQ(text.find(figure), std::string::npos) << text;
+        }
+    }
+    // The account's lucky charm: kind 5, a mount of type 1 lent at level 3.
+    static constexpr uint32_t kCharmWord = 0x00050103;
+
     std::string Text(const char* name) const {
         auto* label = NPDynamicCast<NPGUILabel>(page->RecChildByName(name));
         return label != nullptr ? label->GetTextA() : std::string("<none>");
@@ -95,17 +120,19 @@ protected:
     NPGUIControl* start = nullptr;
 };
 
-TEST_F(PurchaseMenuGUICompTest, ShowingThePageShowsTheLuckyCharms) {
+TEST_F(PurchaseMenuGUICompTest, ShowingThePageNeverShowsTheCharmWordAsACount) {
     EXPECT_EQ(owner->GetPanelType(), 13);
     for (const char* name :
-         {"CommodityPanel", "StartButton", "ReturnButton", "lab_LuckyCharm", "pic_AniHeart"}) {
+         {"CommodityPanel", "StartButton", "ReturnButton", "Anchor_LuckyCharm", "pic_AniHeart"}) {
         EXPECT_NE(page->RecChildByName(name), nullptr) << name;
     }
     EXPECT_FALSE(page->GetVisible());
     ShowPage();
     EXPECT_TRUE(page->GetVisible());
     EXPECT_FALSE(heart->GetVisible());
-    EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 4");
+    ExpectNoLabelShows(std::to_string(kCharmWord));
+    ExpectNoLabelShows("Lucky charms");
+    EXPECT_FALSE(page->RecChildByName("Anchor_LuckyCharm")->GetVisible());
 }
 
 // The page over the shipped sprite registry, whose files are stood in for by frame files of one
@@ -272,10 +299,10 @@ TEST_F(PurchaseMenuGUICompTest, ABoughtCharmFlashesTheAnchorWhichHidesWhenItsAni
     parent->AddChild(spy);
     spy->AddChild(anchor);
 
-    page->SetLuckyCharm(5, false);
+    page->SetLuckyCharm(static_cast<int32_t>(kCharmWord + 1), false);
     EXPECT_FALSE(anchor->GetVisible());
     EXPECT_TRUE(spy->raised.empty());
-    EXPECT_EQ(Text("lab_LuckyCharm"), "Lucky charms: 5");
+    ExpectNoLabelShows(std::to_string(kCharmWord + 1));
 
     page->SetLuckyCharm(6, true);
     EXPECT_TRUE(anchor->GetVisible());
