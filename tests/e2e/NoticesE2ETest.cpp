@@ -1,6 +1,6 @@
 // Whole-program test of the notices online, against the game-server peer's demo account (no login
 // days, so the hall opens without the login reward) and the HTTP peer serving the picture notice's
-// picture: after login the three login notices come over the hall one by one, highest priority
+// picture and the demo notices' pages, so that no notice sends the game off this machine: after login the three login notices come over the hall one by one, highest priority
 // first (the picture, the web page, the text), each closed by its button and reported to the
 // server once; then the hall starts the marquee, whose text moves about 100 px to the left in a
 // second. The screenshots are checked against the layouts' places.
@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace NoticesE2ETestCases {
@@ -23,6 +25,7 @@ namespace NoticesE2ETestCases {
 namespace {
 
 using testpeers::GameServerPeer;
+using testpeers::GameServerPeerNotices;
 using testpeers::HttpTestPeer;
 using testpeers::PeerNoticeShown;
 
@@ -49,27 +52,46 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     HttpTestPeer pictures;
     ASSERT_TRUE(pictures.Start());
     pictures.SetPicture("notice", HttpTestPeer::Picture::Png);
+    for (const auto& [path, page] : GameServerPeerNotices::DemoPages()) {
+        pictures.SetBody(path, page);
+    }
     GameServerPeer peer;
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.SetNoticePictureUrl(pictures.Url("/picture/notice"));
+    peer.SetNoticePages(pictures.Url(""));
     ASSERT_TRUE(peer.StartThread());
 
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
     // The picture notice is up well before 300; each close brings the next notice at once, and the
-    // last one's close starts the marquee. The two marquee shots are 63 frames (1.008 s) apart.
+    // last one's close starts the marquee. The web notice's page loads on the real clock, so the
+    // game's clock holds at 340 until the page was asked for and the answer had time to arrive.
+    // The two marquee shots are 63 frames (1.008 s) apart.
+    const std::string loaded = dir.Path() + "/loaded";
     const std::string script = dir.Write(
-        "script.txt", "300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" +
-                          "340 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" + "380 screenshot " +
-                          shots + "text.png\n" + "400 click btn_ok\n" + "520 screenshot " + shots +
-                          "marquee1.png\n" + "583 screenshot " + shots + "marquee2.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+        "script.txt", "300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" + "340 hold " +
+                          loaded + "\n" + "350 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" +
+                          "380 screenshot " + shots + "text.png\n" + "400 click btn_ok\n" + "520 screenshot " +
+                          shots + "marquee1.png\n" + "583 screenshot " + shots + "marquee2.png\n");
+    e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 600, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});
+    const bool asked = e2e::WaitUntil(
+        [&pictures] { return pictures.Requests(GameServerPeerNotices::kNotesPage) >= 1; }, 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    dir.Write("loaded", "");
+    const e2e::RunResult run = e2e::WaitHalvorn(started);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(asked) << "the web notice's page was asked for";
+    // Every page the notices name lies on the loopback page server.
+    for (const std::string& request : pictures.RequestLog()) {
+        EXPECT_TRUE(request.rfind("GET /picture/notice", 0) == 0 ||
+                    request == std::string("GET ") + GameServerPeerNotices::kNotesPage)
+            << request;
+    }
 
     // One report per closed notice, in the order they were shown; the marquee's notices are still
     // scrolling and so not reported yet.
@@ -112,15 +134,23 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     EXPECT_EQ(e2e::PixelsNear(picture, {0x9B, 0xC5, 0x3D}, kCardX, row, kCardX + 560, row + 56, 12), 0u)
         << "no ok mark";
 
-    // The web notice: the web view lies exactly over the page's place (480 x 272 at (40, 80) in the
-    // card), one colour that is not the place's own white, with the ok button below.
+    // The web notice: the loaded page lies exactly over the page's place (480 x 272 at (40, 80) in
+    // the card): its title bar (40 px, the page's title in light letters) over the page's cream,
+    // with the ok button below.
     const e2e::Png web = e2e::ReadPng(shots + "web.png");
     ASSERT_TRUE(web.ok) << run.err;
-    const e2e::Rgb view = e2e::PixelAt(web, kCardX + 42, kCardY + 82);
-    EXPECT_FALSE(e2e::Near(view, {0xF8, 0xF8, 0xF8}, 10)) << "the web view covers its place";
-    EXPECT_GT(e2e::PixelsNear(web, view, kCardX + 40, kCardY + 80, kCardX + 520, kCardY + 352, 4), 120000u)
-        << "the web view's rectangle";
-    EXPECT_FALSE(e2e::Near(e2e::PixelAt(web, kCardX + 36, kCardY + 82), view, 4)) << "left of the view";
+    const e2e::Rgb bar = e2e::PixelAt(web, kCardX + 42, kCardY + 82);
+    const e2e::Rgb view = e2e::PixelAt(web, kCardX + 42, kCardY + 130);
+    EXPECT_TRUE(e2e::Near(bar, {0x2E, 0x29, 0x4F}, 12)) << "the page's title bar";
+    EXPECT_TRUE(e2e::Near(view, {0xF7, 0xF5, 0xEB}, 12)) << "the page";
+    EXPECT_GT(e2e::PixelsNear(web, bar, kCardX + 40, kCardY + 80, kCardX + 520, kCardY + 120, 4), 12000u)
+        << "the title bar's width";
+    EXPECT_GT(e2e::PixelsNear(web, view, kCardX + 40, kCardY + 120, kCardX + 520, kCardY + 352, 4), 100000u)
+        << "the page's rectangle";
+    EXPECT_GT(e2e::PixelsNear(web, {0xF7, 0xF5, 0xEB}, kCardX + 48, kCardY + 84, kCardX + 300, kCardY + 116, 60),
+              60u)
+        << "the page's title on its bar";
+    EXPECT_FALSE(e2e::Near(e2e::PixelAt(web, kCardX + 36, kCardY + 130), view, 4)) << "left of the view";
     EXPECT_FALSE(e2e::Near(e2e::PixelAt(web, kCardX + 42, kCardY + 356), view, 4)) << "below the view";
     EXPECT_GT(e2e::PixelsNear(web, {0x9B, 0xC5, 0x3D}, kCardX + 190, row, kCardX + 370, row + 56, 12), 200u)
         << "the ok mark";

@@ -35,8 +35,6 @@ constexpr uint32_t kRankPageNotifyCmd = 312;
 constexpr uint32_t kAchievementNotify = 700;
 // Attribute 31 = 1 in the run result pile marks a report of an unsettled run's items.
 constexpr uint32_t kConsumedReportAttribute = 31;
-// The run result pile's coins the run gathered.
-constexpr uint32_t kRunCoinsAttribute = 4;
 constexpr uint32_t kAttributesCmd = 110;
 // The kind of achievement whose level rises the results page announces.
 constexpr uint32_t kAnnouncedAchievementKind = 1;
@@ -191,9 +189,10 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         if (mAccount.Gain(prize.coins, prize.crystals, purse)) {
             stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({purse}));
         }
+        // The points are the ones the result page showed: raised by the pet's match-point bonus.
         if (prize.points != 0 && mAccount.IsDemo()) {
-            stakePushes.emplace_back(kAttributesNotify,
-                                     GameServerPeerCodec::WarehouseBody({mShare.Earn(prize.points)}));
+            const uint32_t points = mConfig.MatchPoints(prize.points, mAccount.RunPetType());
+            stakePushes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody({mShare.Earn(points)}));
         }
     } else if (mMail.Answer(cmd, body, accountReplyCmd, accountReply) ||
                mChallenges.Answer(cmd, body, accountReplyCmd, accountReply) ||
@@ -444,21 +443,12 @@ bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswe
     if (mAccount.ActiveReward(cmd, body, credit)) {
         return true;
     }
-    // A run's coins join the purse when it is settled (a report of consumed items is no run).
+    // A run's coins join the purse when it is settled (a report of consumed items is no run), with
+    // the bonus share the results page shows.
     std::vector<PeerPile> settled;
     if (cmd == kSettleCmd && GameServerPeerCodec::ReadWarehouse(body.data(), body.size(), settled) &&
         !IsConsumedItemsReport(settled)) {
-        for (const PeerPile& pile : settled) {
-            if (pile.type != kRunResultPile) {
-                continue;
-            }
-            for (const auto& [id, value] : pile.attributes) {
-                if (id == kRunCoinsAttribute) {
-                    credit.coins = value;
-                }
-            }
-            break;
-        }
+        credit.coins = mAccount.SettledRunCoins(settled);
         return credit.coins != 0;
     }
     uint32_t action = 0;
@@ -828,6 +818,11 @@ void GameServerPeer::SetNotices(const std::vector<PeerNotice>& notices) {
 void GameServerPeer::SetNoticePictureUrl(const std::string& url) {
     std::lock_guard<std::mutex> lock(mMutex);
     mAccount.SetNoticePictureUrl(url);
+}
+
+void GameServerPeer::SetNoticePages(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAccount.SetNoticePages(url);
 }
 
 void GameServerPeer::SetFriendPictures(const std::string& base) {

@@ -229,10 +229,12 @@ public:
     void PushBasicAttributeAfter(uint32_t afterCmd, uint32_t nth, uint32_t id, uint32_t value);
     /// With the demo account, the share reports 671 and 675 are answered with result.
     void SetShareResult(int32_t result);
-    /// The notices answered to 601 in place of the demo account's, and the address of the demo
-    /// account's picture notice (see GameServerPeerNotices).
+    /// The notices answered to 601 in place of the demo account's, the address of the demo
+    /// account's picture notice and of the page server serving its notices' pages (see
+    /// GameServerPeerNotices).
     void SetNotices(const std::vector<PeerNotice>& notices);
     void SetNoticePictureUrl(const std::string& url);
+    void SetNoticePages(const std::string& url);
     /// The demo friends' pictures lie under base + "/friendNN".
     void SetFriendPictures(const std::string& base);
     /// The notices the client reported shown (603), in the order the reports arrived.

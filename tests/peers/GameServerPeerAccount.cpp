@@ -154,6 +154,15 @@ std::vector<PeerReportItem> DemoReport() {
     return {overtaken, news};
 }
 
+// The score settings the role list carries: the client takes its coin-per-point factor from the
+// third value, which the server's settlement must count with too.
+PeerVitalConfig AccountVitalConfig() {
+    PeerVitalConfig config;
+    config.value1 = 15;
+    config.value2 = 120;
+    return config;
+}
+
 } // namespace
 
 std::vector<PeerRankPlayer> GameServerPeerAccount::DemoFriends() {
@@ -354,6 +363,31 @@ bool GameServerPeerAccount::Exchanged(uint32_t itemId, std::vector<PeerPile>& pi
         }
     }
     return false;
+}
+
+uint32_t GameServerPeerAccount::SettledRunCoins(const std::vector<PeerPile>& settled) const {
+    constexpr uint32_t kRunScoreAttribute = 2;
+    constexpr uint32_t kRunCoinsAttribute = 4;
+    for (const PeerPile& pile : settled) {
+        if (pile.type != kRunResultPile) {
+            continue;
+        }
+        uint32_t coins = 0;
+        uint32_t score = 0;
+        for (const auto& [id, value] : pile.attributes) {
+            coins = id == kRunCoinsAttribute ? value : coins;
+            score = id == kRunScoreAttribute ? value : score;
+        }
+        // The results page adds the bonus share to the run's coins the same way.
+        const float coinPerPoint = static_cast<float>(static_cast<int32_t>(AccountVitalConfig().value3)) * 0.0001f;
+        const float bonus = static_cast<float>(mCoinBonus) * 0.01f;
+        const float shown = static_cast<float>(coins) + bonus * (static_cast<float>(score) * coinPerPoint);
+        if (!(shown > 0.0f)) {
+            return 0;
+        }
+        return shown >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(shown);
+    }
+    return 0;
 }
 
 uint32_t GameServerPeerAccount::PetType(uint64_t petId) const {
@@ -706,9 +740,7 @@ bool GameServerPeerAccount::Answer(uint32_t cmdId, const Bytes& body, uint16_t v
         case kRoleListCmd: {
             // Attributes: 0 the state (1 usable: the account owns the role), 1 the role type, 2 its
             // level.
-            PeerVitalConfig config;
-            config.value1 = 15;
-            config.value2 = 120;
+            const PeerVitalConfig config = AccountVitalConfig();
             std::vector<PeerPile> roles;
             for (const auto& [role, level] : mRoleLevels) {
                 roles.push_back(PeerPile{kRolePile, {{0, 1}, {1, role}, {2, level}}});
@@ -987,7 +1019,7 @@ bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
 Bytes GameServerPeerAccount::NoticePage(uint32_t noticeType, uint32_t all) const {
     std::vector<PeerNotice> notices;
     const std::vector<PeerNotice> held =
-        mNoticesSet ? mNotices : GameServerPeerNotices::DemoNotices(mNoticePictureUrl);
+        mNoticesSet ? mNotices : GameServerPeerNotices::DemoNotices(mNoticePictureUrl, mNoticePages);
     for (const PeerNotice& notice : held) {
         if (all != 0 || notice.noticeType == noticeType) {
             notices.push_back(notice);

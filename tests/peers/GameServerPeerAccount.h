@@ -64,6 +64,8 @@ public:
     }
     /// The address of the demo account's picture notice (by default none).
     void SetNoticePictureUrl(const std::string& url) { mNoticePictureUrl = url; }
+    /// The address of the page server that serves the demo notices' pages (by default none).
+    void SetNoticePages(const std::string& url) { mNoticePages = url; }
     /// The demo friends' pictures lie under base + "/friendNN" (none when base is empty).
     void SetFriendPictures(const std::string& base) { mFriendPictures = base; }
     /// The player's own best and last score in both game modes (by default 12000 and 9000 classic,
@@ -186,6 +188,14 @@ public:
     bool Exchanged(uint32_t itemId, std::vector<PeerPile>& piles);
     /// The pet type of one of the demo account's pets (pet page 124); 0 for any other pet id.
     uint32_t PetType(uint64_t petId) const;
+    /// The type of the pet the account takes into runs (0 for none).
+    uint32_t RunPetType() const { return PetType(mPet); }
+    /// The coins a settled run (114: its piles) brings, as the player's results page shows them:
+    /// the run's coins (attribute 4 of the run result pile) and the share the server's coin bonus
+    /// percent gives of the run's score (attribute 2) at the configuration's coin-per-point factor
+    /// (the third value of the settings the role list carries, in ten-thousandths), in single
+    /// precision and truncated. 0 for piles without a run result.
+    uint32_t SettledRunCoins(const std::vector<PeerPile>& settled) const;
     /// The coins of coin pack itemId (4001 to 4005) and the hearts of heart pack itemId (5001 to
     /// 5005), as the demo catalogue's pack names read; 0 for any other item.
     static uint32_t PackCoins(uint32_t itemId);
@@ -265,6 +275,7 @@ private:
     std::vector<PeerNotice> mNotices;
     bool mNoticesSet = false;
     std::string mNoticePictureUrl;
+    std::string mNoticePages;
     std::string mFriendPictures;
     std::vector<std::array<uint32_t, 5>> mOwnAchievements;
     uint64_t mServerTime = 1700000000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace testpeers {
 
@@ -134,7 +135,7 @@ std::vector<PeerShopItem> CatalogueShop() {
 // hint are the keys the shipped pet table uses.
 PeerPetConfig CataloguePet(uint32_t petType, const std::string& resName, uint32_t actionType,
                            int32_t skillProp, float skillChance, int32_t produceKind, uint32_t produceItem,
-                           uint32_t produceAmount) {
+                           uint32_t produceAmount, float matchPointBonus) {
     PeerPetConfig pet;
     pet.petId = petType;
     pet.text1 = resName;
@@ -155,7 +156,7 @@ PeerPetConfig CataloguePet(uint32_t petType, const std::string& resName, uint32_
     pet.value16 = GameServerPeerCodec::FloatBits(skillChance);
     pet.text4 = skillProp < 0 ? "" : "Pet_Hint_" + std::to_string(petType);
     pet.value17 = skillProp < 0 ? 0 : 8; // the number in the description
-    pet.value18 = GameServerPeerCodec::FloatBits(0.0f);
+    pet.value18 = GameServerPeerCodec::FloatBits(matchPointBonus);
     // Intimate with the role and the mount of its own number, and with role 1.
     const uint32_t partner = (petType - 1) % 8 + 1;
     pet.text5 = partner == 1 ? "1" : "1;" + std::to_string(partner);
@@ -241,10 +242,11 @@ PeerConfigSet GameServerPeerConfig::DemoCatalogue() {
                           {2, 0, "https://demo.halvorn.example/about"}};
     set.shopItems = CatalogueShop();
     set.pets = {
-        CataloguePet(1, "Pup", 1, -1, 0.0f, 0, 0, 200),
-        CataloguePet(2, "Kit", 2, -1, 0.0f, 2, 0, 2),
-        CataloguePet(24, "Creature", 1, 1, 0.2f, 3, 3003, 1),
-        CataloguePet(25, "Creature", 2, 4, 0.25f, -1, 0, 0),
+        // The match-point bonuses are the shipped pet table's.
+        CataloguePet(1, "Pup", 1, -1, 0.0f, 0, 0, 200, 0.0f),
+        CataloguePet(2, "Kit", 2, -1, 0.0f, 2, 0, 2, 0.0f),
+        CataloguePet(24, "Creature", 1, 1, 0.2f, 3, 3003, 1, 0.05f),
+        CataloguePet(25, "Creature", 2, 4, 0.25f, -1, 0, 0, 0.1f),
     };
     set.roleLevels.clear();
     for (uint32_t level = 1; level <= kCatalogueRoleLevels; ++level) {
@@ -394,6 +396,28 @@ bool GameServerPeerConfig::ShopPrice(uint32_t itemId, uint32_t& coins, uint32_t&
         }
     }
     return false;
+}
+
+uint32_t GameServerPeerConfig::BonusPoints(uint32_t points, float bonus) {
+    const float raised = static_cast<float>(points) * (1.0f + bonus);
+    if (!(raised > 0.0f)) {
+        return 0;
+    }
+    return raised >= 4294967296.0f ? UINT32_MAX : static_cast<uint32_t>(raised);
+}
+
+uint32_t GameServerPeerConfig::MatchPoints(uint32_t points, uint32_t petType) const {
+    float bonus = 0.0f;
+    if (mSet && petType != 0) {
+        for (const PeerPetConfig& pet : mConfig.pets) {
+            if (pet.petId == petType) {
+                // value18 carries the pet's match-point bonus as a float's bits.
+                std::memcpy(&bonus, &pet.value18, sizeof bonus);
+                break;
+            }
+        }
+    }
+    return BonusPoints(points, bonus);
 }
 
 bool GameServerPeerConfig::PetHarvest(uint32_t petType, PeerCredit& credit) const {

@@ -99,6 +99,14 @@ public:
     /// unanswered.
     bool Answer(uint32_t cmdId, const Bytes& body, uint16_t version, uint32_t& replyCmd, Bytes& reply) const;
 
+    /// A match's points as the player's result page shows them with the pet of petType: the
+    /// points raised by the pet table's match-point bonus, truncated (the bonus, a fraction, is
+    /// 0 for a pet the table lacks, without a configuration and for petType 0).
+    uint32_t MatchPoints(uint32_t points, uint32_t petType) const;
+    /// The same with the bonus given: points x (1 + bonus) in single precision, truncated, held
+    /// within 0 and the largest u32.
+    static uint32_t BonusPoints(uint32_t points, float bonus);
+
     /// What a friend challenge's reward pays the player (coins, points) by the configuration's
     /// challenge rewards: the winner's or the loser's; nothing without a configuration.
     std::pair<uint32_t, uint32_t> ChallengeReward(bool won) const;

@@ -30,7 +30,20 @@ PeerNotice Notice(uint32_t kind, uint64_t id, const std::string& title, const st
 
 } // namespace
 
-std::vector<PeerNotice> GameServerPeerNotices::DemoNotices(const std::string& pictureUrl) {
+std::vector<std::pair<std::string, std::string>> GameServerPeerNotices::DemoPages() {
+    return {{kNotesPage, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Season notes</title></head>"
+                         "<body><h1>Season notes</h1><p>New courses, a new mount and double coins on "
+                         "weekends.</p></body></html>\n"},
+            {kMountPage, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>The new mount</title></head>"
+                         "<body><h1>The new mount</h1><p>It comes with the season's first sale.</p></body>"
+                         "</html>\n"}};
+}
+
+std::vector<PeerNotice> GameServerPeerNotices::DemoNotices(const std::string& pictureUrl,
+                                                           const std::string& pagesUrl) {
+    // Without a page server of our own, the web notice and the detail link name nothing: the
+    // game fetches no page and opens no browser, so nothing leaves this machine.
+    const auto page = [&pagesUrl](const char* path) { return pagesUrl.empty() ? std::string() : pagesUrl + path; };
     // The first two are the account's notices from before there were more; they keep their bytes.
     PeerNotice news = Notice(kMarquee, 1, "News", "Welcome!");
     PeerNotice event = Notice(kLogin, 2, "Event", "Double coins");
@@ -43,9 +56,9 @@ std::vector<PeerNotice> GameServerPeerNotices::DemoNotices(const std::string& pi
     PeerNotice picture = Notice(kLogin, 4, "New mount", pictureUrl);
     picture.value6 = 3;
     picture.value7 = kShowPicture;
-    picture.text3 = "https://halvorn.example/news/mount";
+    picture.text3 = page(kMountPage);
 
-    PeerNotice web = Notice(kLogin, 5, "Season notes", "https://halvorn.example/notes");
+    PeerNotice web = Notice(kLogin, 5, "Season notes", page(kNotesPage));
     web.value6 = 1;
     web.value7 = kShowWeb;
 

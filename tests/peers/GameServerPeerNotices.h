@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testpeers {
@@ -34,11 +35,19 @@ public:
     // A report names at most this many notices.
     static constexpr uint32_t kMaxShown = 12;
 
+    // The demo pages' paths under the page server's address.
+    static constexpr const char* kNotesPage = "/notices/notes";
+    static constexpr const char* kMountPage = "/notices/mount";
+
     /// The demo account's notices: two marquee notices (news, 0 passes and no pause; a sale, 2
     /// passes with a pause of 2 s, the higher priority), three login notices (a text, a picture at
     /// pictureUrl with a detail link, and a web page, priorities 0, 3 and 1) and two mailbox
-    /// notices. An empty pictureUrl leaves the picture notice without a picture.
-    static std::vector<PeerNotice> DemoNotices(const std::string& pictureUrl);
+    /// notices. An empty pictureUrl leaves the picture notice without a picture. The web page and
+    /// the detail link are the demo pages under pagesUrl (a loopback page server serving
+    /// DemoPages); an empty pagesUrl leaves both without an address.
+    static std::vector<PeerNotice> DemoNotices(const std::string& pictureUrl, const std::string& pagesUrl = "");
+    /// The demo pages a page server serves for the notices: (path, HTML with a title).
+    static std::vector<std::pair<std::string, std::string>> DemoPages();
     /// Reads a whole shown-notice report: the i32 count (1 to 12), then per notice its u32 kind and
     /// u64 id, big-endian; false for a body of any other length.
     static bool ReadShown(const Bytes& body, std::vector<PeerNoticeShown>& shown);

@@ -3,6 +3,7 @@
 
 #include "GameServerPeer.h"
 #include "GameServerPeerAccount.h"
+#include "GameServerPeerNotices.h"
 #include "HttpTestPeer.h"
 
 #include <algorithm>
@@ -224,7 +225,10 @@ void Usage() {
                  "                          friends with them as the players it may overtake (319)\n"
                  "  --demo-pictures DIR     with --demo-account, serve the demo friends' pictures\n"
                  "                          over HTTP on 127.0.0.1: the PNG files face1.png,\n"
-                 "                          face2.png, ... of DIR in turn, friend01 the first\n"
+                 "                          face2.png, ... of DIR in turn, friend01 the first;\n"
+                 "                          the web notice's page and the picture notice's detail\n"
+                 "                          page are served there too (without it neither notice\n"
+                 "                          names an address)\n"
                  "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
                  "                          (default none); the log shows each shown-notice report\n"
                  "                          (603) with its kind and id\n"
@@ -381,8 +385,8 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
 } // namespace
 
 // The demo friends' pictures: the faces of folder, in turn, under /faces/friendNN with every size
-// suffix a client asks for. Null, with a message, when the folder holds no face or the server
-// cannot listen.
+// suffix a client asks for; and the demo notices' pages, so that what the notices name is served
+// here too. Null, with a message, when the folder holds no face or the server cannot listen.
 std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& folder, long long lifetimeMs) {
     std::vector<std::string> faces;
     for (int n = 1;; ++n) {
@@ -406,6 +410,9 @@ std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& fo
         for (const char* size : {"/40", "/64", "/100", "/132", "/140"}) {
             server->SetBody(path + size, faces[(i - 1) % faces.size()]);
         }
+    }
+    for (const auto& [path, page] : testpeers::GameServerPeerNotices::DemoPages()) {
+        server->SetBody(path, page);
     }
     return server;
 }
@@ -813,6 +820,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         peer.SetFriendPictures(pictures->Url("/faces"));
+        peer.SetNoticePages(pictures->Url(""));
     }
     size_t loginsAnswered = 0;
     peer.SetLineSink([](const std::string& line) {

@@ -49,6 +49,29 @@ size_t NPFontLayout::BackOffCut(const std::wstring& text, size_t begin, size_t c
     return cut;
 }
 
+// Where a run from begin, cut by the width at cut, breaks after its last '/' or '.' (a web address
+// reads best broken between its parts), or npos when it holds none to break after: the next line
+// must not start with another mark ("https:/" + "/...") nor take a lone character along.
+static size_t FontLayoutMarkCut(const std::wstring& text, size_t begin, size_t cut) {
+    if (cut >= text.size() || text[cut] == kSpace || IsControlChar(text[cut])) {
+        return std::wstring::npos;
+    }
+    const auto isMark = [](wchar_t c) { return c == L'/' || c == L'.'; };
+    const size_t runEnd = RunEnd(text, cut);
+    for (size_t after = cut; after > begin + 1; --after) {
+        if (isMark(text[after - 1]) && !isMark(text[after]) && !IsClosingMark(text[after]) &&
+            runEnd - after >= 2) {
+            return after;
+        }
+    }
+    return std::wstring::npos;
+}
+
+size_t NPFontLayout::AddressCut(const std::wstring& text, size_t begin, size_t cut) {
+    const size_t marked = FontLayoutMarkCut(text, begin, cut);
+    return marked != std::wstring::npos ? marked : BackOffCut(text, begin, cut);
+}
+
 int32_t NPFontLayout::MeasureWidth(const std::wstring& text) const {
     int32_t width = 0;
     const size_t last = text.empty() ? 0 : text.size() - 1;
@@ -122,7 +145,13 @@ std::wstring NPFontLayout::WidthText(const std::wstring& text, int32_t maxWidth)
             break;
         }
         size_t end = pos;
-        const int32_t width = WordInfo(text, pos, maxWidth, end);
+        int32_t width = WordInfo(text, pos, maxWidth, end);
+        // A web address cut by the width keeps its cut part whole, as Wrap does.
+        const size_t marked = consumed == 0 && end > pos ? FontLayoutMarkCut(text, pos, end) : std::wstring::npos;
+        for (; marked != std::wstring::npos && end > marked;) {
+            --end;
+            width -= mSpacing + mWidth(text[end]);
+        }
         if (end == pos || consumed + width - mSpacing > maxWidth) {
             break;
         }
@@ -159,7 +188,7 @@ std::vector<NPFontLayout::Line> NPFontLayout::Wrap(const std::wstring& text, int
             break; // not even one character fits the whole width
         }
         // A run cut by the width hands the next line enough of itself to stand with.
-        for (const size_t kept = BackOffCut(text, pos, end); end > kept;) {
+        for (const size_t kept = AddressCut(text, pos, end); end > kept;) {
             --end;
             width -= mSpacing + mWidth(text[end]);
         }

@@ -42,14 +42,16 @@ public:
     /// cut after the last character that fits.
     int32_t WordInfo(const std::wstring& text, size_t begin, int32_t maxWidth, size_t& end) const;
     /// The leading whole words of the text that fit into one line of maxWidth; a newline met first
-    /// is kept and ends the result.
+    /// is kept and ends the result. A first word wider than the line is cut where it fits, after
+    /// its last '/' or '.' when it has one there (see AddressCut).
     std::wstring WidthText(const std::wstring& text, int32_t maxWidth) const;
     /// Breaks the text into lines of maxWidth. firstLineWidth is the room the first line has
     /// already used (a text continued after other content). Words are measured against the whole
     /// width; the spaces where a line breaks are dropped, so no wrapped line begins with one. A run
     /// without spaces (a Chinese sentence, a word wider than the line) that is cut by the width
     /// gives the next line no closing mark (。，！ and the like) at its start and no lone character
-    /// at the run's end: the cut moves back, as far as the cut line keeps one character. The
+    /// at the run's end: the cut moves back, as far as the cut line keeps one character; a run
+    /// holding '/' or '.' (a web address) is cut after the last of them that fits. The
     /// layout stops at a character too wide for an empty line; what came before it is kept.
     std::vector<Line> Wrap(const std::wstring& text, int32_t maxWidth, int32_t firstLineWidth = 0) const;
 
@@ -57,6 +59,10 @@ public:
     /// when the next line starts with two letters of the run, or with a space, a control character
     /// or nothing; never before begin + 1.
     static size_t BackOffCut(const std::wstring& text, size_t begin, size_t cut);
+    /// Where a run cut by the width is cut (see Wrap): after the run's last '/' or '.' before cut
+    /// when the next line then starts with two characters of the run, the first neither a mark
+    /// nor a closing mark (so a web address breaks between its parts); else as BackOffCut.
+    static size_t AddressCut(const std::wstring& text, size_t begin, size_t cut);
 
 private:
     WidthFn mWidth;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -601,6 +602,28 @@ TEST(GameServerPeerConfigTest, DemoCatalogueAnswersEveryCachedKindUnchangedForIt
         EXPECT_EQ(GameServerPeerCodec::GetU32(fresh.body.data()), 0u) << what;
         EXPECT_GT(GameServerPeerCodec::GetU32(fresh.body.data() + 12), 0u) << what << ": records";
     }
+}
+
+// A match's points as the result page shows them: raised by the pet's match-point bonus of the
+// catalogue's pet table (pet 24: 0.05, pet 25: 0.1, pets 1 and 2 none), truncated.
+TEST(GameServerPeerConfigTest, MatchPointsCarryThePetsBonusAsTheResultPageShowsThem) {
+    GameServerPeerConfig bare;
+    GameServerPeerConfig catalogue;
+    catalogue.UseDemoCatalogue();
+    const struct {
+        uint32_t points, petType, paid;
+    } cases[] = {
+        {10, 25, 11}, {10, 24, 10}, {20, 24, 21}, {10, 1, 10}, {10, 0, 10}, {10, 99, 10}, {0, 25, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points with pet " + std::to_string(c.petType));
+        EXPECT_EQ(bare.MatchPoints(c.points, c.petType), c.points) << "no configuration, no bonus";
+        EXPECT_EQ(catalogue.MatchPoints(c.points, c.petType), c.paid);
+    }
+    // A bonus that would carry the points past 32 bits holds them at the largest; a negative one
+    // below zero at 0.
+    EXPECT_EQ(GameServerPeerConfig::BonusPoints(UINT32_MAX, 1.0f), UINT32_MAX);
+    EXPECT_EQ(GameServerPeerConfig::BonusPoints(10, -2.0f), 0u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,44 @@ TEST(GameServerPeerNoticesTest, DemoNoticesHoldEveryKindAndDisplay) {
     EXPECT_EQ(login, 3);
     EXPECT_EQ(mailbox, 2);
     EXPECT_TRUE(text && picture && web && paused);
+}
+
+TEST(GameServerPeerNoticesTest, TheDemoNoticesNamePagesOnlyOnTheirOwnPageServer) {
+    const std::string pages = "http://127.0.0.1:9";
+    const struct {
+        const char* pagesUrl;
+        std::string web, detail;
+    } cases[] = {
+        {"http://127.0.0.1:9", pages + "/notices/notes", pages + "/notices/mount"},
+        // Without a page server nothing is named: the game fetches no page and opens no browser.
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pagesUrl);
+        std::string web = "unset", detail = "unset";
+        for (const auto& notice : GameServerPeerNotices::DemoNotices("", c.pagesUrl)) {
+            if (notice.value7 == GameServerPeerNotices::kShowWeb) {
+                web = notice.text2;
+            }
+            if (notice.value7 == GameServerPeerNotices::kShowPicture) {
+                detail = notice.text3;
+            }
+        }
+        EXPECT_EQ(web, c.web);
+        EXPECT_EQ(detail, c.detail);
+    }
+    // Each page a notice names is served, and shows a title.
+    const auto served = GameServerPeerNotices::DemoPages();
+    for (const char* path : {GameServerPeerNotices::kNotesPage, GameServerPeerNotices::kMountPage}) {
+        SCOPED_TRACE(path);
+        const auto page = std::find_if(served.begin(), served.end(), [path](const auto& p) { return p.first == path; });
+        ASSERT_NE(page, served.end());
+        const size_t open = page->second.find("<title>");
+        const size_t close = page->second.find("</title>");
+        ASSERT_NE(open, std::string::npos);
+        ASSERT_NE(close, std::string::npos);
+        EXPECT_GT(close, open + 7) << "a title that is not empty";
+    }
 }
 
 } // namespace

@@ -1072,6 +1072,42 @@ TEST_F(PeerFixture, AGrantedWorldMatchTakesItsStakeFromTheDemoPurse) {
               GameServerPeerCodec::Hex(H("00000001 00000014 00000002 00000000 000003E8 00000001 0000001E")));
 }
 
+// A won world match's reward (541) pays the points the result page showed: the arena's 10 points
+// raised by the demo run pet's (type 25) match-point bonus of 0.1, so 11 (attribute 56 of the basic
+// pile), after the answer and the purse with the prize (1000 left by the stake, plus twice 500 less
+// 100: 1900).
+TEST_F(PeerFixture, AWonWorldMatchPaysThePointsWithThePetsBonus) {
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    RawClient client(peer.Port());
+    client.Send(Request(530, 5, H("00000000 00000001 000001F4 00000000 00000064 00000000 0000000A")));
+    ASSERT_EQ(HallFrameHeads(ReceiveFrames(client, peer, 3)).size(), 3u);
+    // The status walk: ready, the run's end with its score 2000 (above the rival's 1500), settled.
+    const std::string rival = "0000000B 737472616E676572303100";
+    uint32_t sequence = 6;
+    for (const char* words : {"00000001 00000000", "00000003 000007D0", "00000004 00000000", "00000004 00000000"}) {
+        client.Send(Request(532, sequence++, H(rival + words + "00001092 00000000 00000000 00000000 00000000")));
+        ASSERT_EQ(HallFrameHeads(ReceiveFrames(client, peer, 1)).size(), 1u);
+    }
+    client.Send(Request(541, sequence, H("0000000000001092" + rival)));
+    const Bytes got = ReceiveFrames(client, peer, 3);
+    ASSERT_EQ(HallFrameHeads(got), (std::vector<std::pair<uint32_t, uint32_t>>{{542, sequence}, {4, 0}, {4, 0}}));
+    const auto body = [&got](size_t index) {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i) {
+            start += GameServerPeerCodec::GetU32(got.data() + start);
+        }
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        const size_t length = GameServerPeerCodec::GetU32(got.data() + start);
+        EXPECT_TRUE(GameServerPeerCodec::ReadHead(got.data() + start, length, head, bodyOffset).empty());
+        return GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(start + bodyOffset),
+                                              got.begin() + static_cast<std::ptrdiff_t>(start + length)));
+    };
+    EXPECT_EQ(body(1), GameServerPeerCodec::Hex(H("00000001 00000014 00000002 00000000 0000076C 00000001 0000001E")));
+    EXPECT_EQ(body(2), GameServerPeerCodec::Hex(H("00000001 00000014 00000001 00000038 0000000B")));
+}
+
 // A purchase the demo account is granted (two of prop 3001 at 100 coins): the account's figures are
 // pushed, the purse (1300 coins, 30 crystals) and the prop's new count (5), then it is answered.
 TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
@@ -1100,7 +1136,7 @@ TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
 // brings (pile 23: state, role, level; pile 21: pet id, level, pet type). The demo account starts
 // with 1500 coins, 30 crystals, 3 wings and props 3001 x3, 3003 x1.
 TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
-    enum class Part { Account, PointMall, Mailbox, Hearts };
+    enum class Part { Account, PointMall, Mailbox, Hearts, CoinBonus };
     const struct {
         const char* what;
         Part part;
@@ -1140,6 +1176,10 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
         {"a settled run's 120 coins join the purse", Part::Account, 114,
          "00000001 00000001 00000002 00000001 00000064 00000004 00000078",
          "00000001 00000014 00000002 00000000 00000654 00000001 0000001E"},
+        {"a settled run's 120 coins and the 30 % bonus's share of its 5000 points at 0.01 coins a point, 15 "
+         "coins, join the purse",
+         Part::CoinBonus, 114, "00000001 00000001 00000003 00000001 00000064 00000002 00001388 00000004 00000078",
+         "00000001 00000014 00000002 00000000 00000663 00000001 0000001E"},
         {"the egg 3005 (250 coins) leaves the purse, not in the bag", Part::Account, 118,
          "0000000000000BBD 00000001 00000001 0000000000000000",
          "00000001 00000014 00000002 00000000 000004E2 00000001 0000001E"},
@@ -1156,6 +1196,8 @@ TEST(DemoAccountCreditTest, WhatTheAccountGainsIsToldBeforeTheAnswer) {
             peer.UseDemoMailbox(0, 2);
         } else if (c.part == Part::Hearts) {
             peer.UseDemoMailbox(2, 0);
+        } else if (c.part == Part::CoinBonus) {
+            peer.SetCoinBonus(30);
         }
         RawClient client(peer.Port());
         client.Send(GameServerPeerCodec::Frame(c.cmd, 7, "tester", H(c.request)));

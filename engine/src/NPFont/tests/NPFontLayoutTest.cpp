@@ -96,6 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         // An over-wide word is cut where the line is full, but its last letter never stands alone.
         WrapCase{"OverWideWordSplit", L"abcdefgh", 35, 0, 0, {L"abc|", L"def|", L"gh"}},
         WrapCase{"OverWideWordKeepsNoLoneLastLetter", L"abcdefg", 35, 0, 0, {L"abc|", L"de|", L"fg"}},
+        // A web address wider than the line breaks after its dots and slashes, not mid-word.
+        WrapCase{"AddressBreaksBetweenItsParts",
+                 L"www.halvorn.example/notes",
+                 100,
+                 0,
+                 0,
+                 {L"www.|", L"halvorn.|", L"example/|", L"notes"}},
+        WrapCase{"AddressAfterWordsStartsItsOwnLine",
+                 L"Go to halvorn.example/news",
+                 100,
+                 0,
+                 0,
+                 {L"Go to |", L"halvorn.|", L"example/|", L"news"}},
+        // Without a mark in the cut line, or with only a lone letter or a mark after it, the cut
+        // is the plain one.
+        WrapCase{"AddressPartWiderThanTheLine", L"ab/cdefghij", 60, 0, 0, {L"ab/|", L"cdefgh|", L"ij"}},
+        WrapCase{"MarkBeforeALoneLastLetterIsNoBreak", L"abcd.e", 50, 0, 0, {L"abc|", L"d.e"}},
+        WrapCase{"SchemeKeepsBothSlashes", L"ab://cdefg", 60, 0, 0, {L"ab://|", L"cdefg"}},
         WrapCase{"IdeographsBreakAnywhere",
                  L"\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05",
                  40,
@@ -204,6 +222,11 @@ INSTANTIATE_TEST_SUITE_P(Table, WidthText,
                          testing::Values(WidthTextCase{"WholeWords", L"ab cd ef", 45, L"ab cd"},
                                          WidthTextCase{"NewlineKeptAndEnds", L"ab\ncd", 100, L"ab\n"},
                                          WidthTextCase{"CutFirstWord", L"abcdef", 35, L"abc"},
+                                         WidthTextCase{"CutAddressAfterItsLastMark", L"halvorn.example/news", 100,
+                                                       L"halvorn."},
+                                         WidthTextCase{"CutAddressKeepsBothSlashes", L"ab://cdefg", 60, L"ab://"},
+                                         WidthTextCase{"AddressAfterAWordWaits", L"at halvorn.example/news", 100,
+                                                       L"at "},
                                          WidthTextCase{"NothingFits", L"W", 20, L""}),
                          [](const testing::TestParamInfo<WidthTextCase>& i) { return i.param.name; });
 

@@ -214,15 +214,17 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
     CommodityIndex(mBottom, 0);
     CommodityIndex(mBuyFont, 0);
     const int32_t special = ShopModel::GetSPropsTypeFromItemID(itemId);
-    // The start rush tells how far it carries the runner in the mode about to be played.
+    // The start rush tells how far it carries the runner in the mode about to be played. The
+    // distance is the server's: a mode it gave none for shows no distance rather than a bare "0".
     constexpr int32_t kStartRush = 6;
-    const bool rush = special == kStartRush && ProfileManager::self != nullptr;
-    if (rush) {
+    uint32_t rushMetres = 0;
+    if (special == kStartRush && ProfileManager::self != nullptr) {
         const uint32_t mode = ProfileManager::self->GetGameData().gameMode;
-        CommodityText(
-            mLabDistance,
-            std::to_string(static_cast<int32_t>(
-                ProfileManager::self->GetPlayerData().GetStartRushDistance(static_cast<int32_t>(mode)))));
+        rushMetres = ProfileManager::self->GetPlayerData().GetStartRushDistance(static_cast<int32_t>(mode));
+    }
+    const bool rush = rushMetres != 0;
+    if (rush) {
+        CommodityText(mLabDistance, std::to_string(static_cast<int32_t>(rushMetres)));
     }
     CommodityVisible(mLabDistance, rush);
     CommodityVisible(mLabDistanceCaption, rush);

@@ -1059,9 +1059,37 @@ TEST_F(PurchaseShopTest, RowsShowThePacksPicturesTheRushDistanceAndTheNewEgg) {
         EXPECT_EQ(shown(item, "Distance_Label"), c.distance);
         EXPECT_EQ(shown(item, "NewPet_Picture"), c.newPet);
     }
-    auto* distance = NPDynamicCast<NPGUILabel>(row("3007")->RecChildByName("Distance_Label"));
+    auto* rush = NPDynamicCast<HalvornGame::PurchaseCommodityItem>(row("3007"));
+    ASSERT_NE(rush, nullptr);
+    auto* distance = NPDynamicCast<NPGUILabel>(rush->RecChildByName("Distance_Label"));
     ASSERT_NE(distance, nullptr);
     EXPECT_EQ(distance->GetTextA(), "750");
+    EXPECT_TRUE(shown(rush, "Distance_Label2")) << "the distance's unit";
+    // The distance and its unit stand clear of the price and the buy button.
+    const auto overlap = [](const NPGUIControl* a, const NPGUIControl* b) {
+        const NPVector2& pa = a->GetRenderRealPTAbs();
+        const NPVector2& pb = b->GetRenderRealPTAbs();
+        const NPVector2 sa = a->GetRenderRealSZ();
+        const NPVector2 sb = b->GetRenderRealSZ();
+        return pa.x < pb.x + sb.x && pb.x < pa.x + sa.x && pa.y < pb.y + sb.y && pb.y < pa.y + sa.y;
+    };
+    for (const char* label : {"Distance_Label", "Distance_Label2"}) {
+        for (const char* other : {"pnl_normal", "DisCount", "btn_buy", "lab_toolnum"}) {
+            SCOPED_TRACE(std::string(label) + " and " + other);
+            const NPGUIControl* a = rush->RecChildByName(label);
+            const NPGUIControl* b = rush->RecChildByName(other);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_GT(a->GetRenderRealSZ().x * a->GetRenderRealSZ().y, 0.0f) << "laid out";
+            ASSERT_GT(b->GetRenderRealSZ().x * b->GetRenderRealSZ().y, 0.0f) << "laid out";
+            EXPECT_FALSE(overlap(a, b));
+        }
+    }
+    // A mode the server gave no distance for shows none, rather than a bare "0".
+    HalvornGame::ProfileManager::self->GetPlayerData().SetStartRushDistance(0, 0);
+    rush->UpdateDisplay(3007);
+    EXPECT_FALSE(shown(rush, "Distance_Label"));
+    EXPECT_FALSE(shown(rush, "Distance_Label2"));
 
     NPGUIListBoxAdvItem* head = list->GetHeadItem();
     ASSERT_NE(head, nullptr);
