@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -401,6 +406,31 @@ TEST(HallPagesE2ETest, EscapeClosesTheDailyReportAsItsCloseDoes) {
     e2e::ExpectSpots(closed, {{"the classic start button", 40, 600, e2e::kCoral}}, "closed");
 }
 
+// A loopback socket that listens and never accepts: the kernel takes a client's connection and its
+// request, and no answer ever comes.
+struct SilentListener {
+    int fd = -1;
+    uint16_t port = 0;
+    SilentListener() {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 && listen(fd, 8) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port = ntohs(address.sin_port);
+        }
+    }
+    ~SilentListener() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+};
+
 // The picture notice's picture cannot be fetched (nothing listens at its address): the card says so
 // at once. The web notice's page never comes: after the time-out of the game's clock (10 s, 625
 // frames) the spinner is gone and the page's place says so. The picture notice closes with Escape
@@ -411,6 +441,10 @@ TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.SetNoticePictureUrl("http://127.0.0.1:9/notice.png");
+    // The notice pages' server takes the connection and never answers.
+    const SilentListener pages;
+    ASSERT_NE(pages.port, 0) << "no loopback listener";
+    peer.SetNoticePages("http://127.0.0.1:" + std::to_string(pages.port));
     constexpr int kWebShown = 340;
     HallRun hall;
     RunHall(hall, peer,
