@@ -10,6 +10,10 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(OpenAL REQUIRED)
+# OpenAL's headers only, for the program's own code: the host layer opens the library on first use
+# (HostOpenAL.cpp), so that a start without sound never loads it.
+add_library(halvorn_openal_headers INTERFACE)
+target_include_directories(halvorn_openal_headers INTERFACE ${OPENAL_INCLUDE_DIR})
 find_package(CURL REQUIRED)
 # libcurl's headers only: the host layer opens the library on first use (HostCurl.cpp), so that it
 # and the libraries it needs stay out of the loader's work at every start.
@@ -21,6 +25,10 @@ find_package(OpenSSL REQUIRED)
 add_library(halvorn_crypto_headers INTERFACE)
 target_include_directories(halvorn_crypto_headers INTERFACE ${OPENSSL_INCLUDE_DIR})
 find_package(SQLite3 REQUIRED)
+# SQLite's headers only, for the program's own code: the host layer opens the library on first use
+# (HostSqlite.cpp), so that it stays out of the loader's work at every start.
+add_library(halvorn_sqlite_headers INTERFACE)
+target_include_directories(halvorn_sqlite_headers INTERFACE ${SQLite3_INCLUDE_DIRS})
 find_package(ZLIB REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)
 find_package(tinyxml2 CONFIG REQUIRED)

@@ -89,6 +89,18 @@ bool LocalSaveBase::Save() {
 }
 
 bool LocalSaveBase::Clear() {
+    // An empty file already there is what clearing would leave: it is not written again, which
+    // spares the start the save's two waits for the disk (the file's and its folder's).
+    const std::string path = GetFullPath();
+    if (!path.empty()) {
+        if (r3aFile* file = r3aFileOpen(path.c_str(), "rb", nullptr)) {
+            const int64_t size = r3aFileGetSize(file);
+            r3aFileClose(file);
+            if (size == 0) {
+                return true;
+            }
+        }
+    }
     return WriteBytes(nullptr, 0);
 }
 

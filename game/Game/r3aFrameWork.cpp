@@ -1,5 +1,6 @@
 #include "r3aFrameWork.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -161,6 +162,14 @@ bool r3aFrameWorkWarmNextStartState() {
                gStartStates.size(), kStartDrawStateFile);
     }
     return true;
+}
+
+int32_t r3aFrameWorkMsUntilFrameDue() {
+    if (!gInitCompleted || s_isInterrupt || GameConfig::self == nullptr) {
+        return -1;
+    }
+    const int32_t since = std::max(FrameLimiter::ClockDiff(LowClock(), gLimiter.GetLastTime()), 0);
+    return std::max(GameConfig::self->GetLimitFrameTime() - GameConfig::self->GetOffsetLimitTime() - since, 0);
 }
 
 void r3aFrameWorkSetSeed(uint32_t seed) {

@@ -43,3 +43,6 @@ bool r3aFrameWorkIsInterrupted();
 // window's framebuffer must be bound and nothing queued in the batch. False when there was nothing
 // to do: both lists are done, the first frame is drawn, or the game is not running.
 bool r3aFrameWorkWarmNextStartState();
+// Milliseconds until the frame limiter lets the next frame fall due (0: due at the next update);
+// negative before start-up, after shutdown and in the background.
+int32_t r3aFrameWorkMsUntilFrameDue();

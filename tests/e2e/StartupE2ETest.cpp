@@ -45,6 +45,11 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
     EXPECT_NE(run.err.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader log";
     EXPECT_EQ(run.err.find("libcurl"), std::string::npos);
     EXPECT_EQ(run.err.find("libcrypto"), std::string::npos);
+    // The analytics stores open SQLite on their own threads when they first need it; the loader
+    // never maps it before main.
+    EXPECT_EQ(run.err.find("file=libsqlite3.so.0 [0];  needed by"), std::string::npos);
+    // A headless start has no sound device: OpenAL is never opened.
+    EXPECT_EQ(run.err.find("libopenal"), std::string::npos);
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 #include "GameData.h"
 #include "LocalSaveHelper.h"
@@ -20,6 +21,14 @@ namespace {
 
 using HalvornGame::GameData;
 using HalvornGame::LocalSaveHelper;
+
+// A save that keeps nothing, as the accident log.
+class ClearedFile : public HalvornGame::LocalSaveBase {
+public:
+    std::string GetSavedPathName() const override { return "Cleared"; }
+    uint32_t GetDataVersion() const override { return 0; }
+    bool DoSerialization(NPBinaryStream* /*stream*/, bool /*read*/) override { return false; }
+};
 
 // The options with 600 seen activities: 4 + 2 * 600 bytes of ids alone pass its 1024.
 bool SaveOversizeOptions() {
@@ -64,6 +73,34 @@ TEST(LocalSaveBaseTest, ContentLargerThanTheBufferKeepsTheOldFile) {
         EXPECT_EQ(files.Home().Read(path), "old content");
         EXPECT_TRUE(log.Contains(std::string(c.file) + " does not fit in"))
             << ::testing::PrintToString(log.Lines());
+    }
+}
+
+// A save that only empties its file: one that holds something is replaced by an empty one, one
+// missing is made, and one already empty is left as it is (the same file, never written again).
+TEST(LocalSaveBaseTest, ClearingLeavesAnEmptyFileAndWritesOnlyWhenThereIsSomethingToEmpty) {
+    const struct {
+        const char* before; // nullptr: no file
+        bool sameFile;
+    } cases[] = {{"Crash", false}, {nullptr, false}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before != nullptr ? c.before : "(none)");
+        testsupport::FileSandbox files;
+        const std::string path = "Library/Caches/Cleared";
+        const std::string full = files.Home().Path() + "/" + path;
+        struct stat before {};
+        if (c.before != nullptr) {
+            files.Home().Write(path, c.before);
+            ASSERT_EQ(stat(full.c_str(), &before), 0);
+        }
+        ClearedFile cleared;
+        EXPECT_TRUE(cleared.Clear());
+        struct stat after {};
+        ASSERT_EQ(stat(full.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, 0);
+        if (c.before != nullptr) {
+            EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+        }
     }
 }
 

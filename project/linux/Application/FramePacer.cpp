@@ -14,7 +14,7 @@ uint64_t NowMicros() {
 
 } // namespace
 
-void FramePacer::EndStep(bool presented, const std::function<bool()>& idle) {
+void FramePacer::EndStep(bool presented, const std::function<bool()>& idle, int64_t dueInMicros) {
     const auto runIdle = [&idle](uint64_t until) {
         while (idle && NowMicros() < until && idle()) {
         }
@@ -27,6 +27,10 @@ void FramePacer::EndStep(bool presented, const std::function<bool()>& idle) {
     if (mMode == Mode::VSync && presented) {
         mDeadline = now + kRefreshMicros;
         return;
+    }
+    if (mMode == Mode::Timer && dueInMicros >= 0 && mDeadline != 0 &&
+        now + static_cast<uint64_t>(dueInMicros) < mDeadline) {
+        mDeadline = now + static_cast<uint64_t>(dueInMicros);
     }
     if (mDeadline == 0 || now >= mDeadline + kRefreshMicros) {
         // First step, or far behind (a stall, a debugger): start afresh rather than race to catch up.

@@ -19,7 +19,10 @@ public:
     // Ends a loop step. Work that can wait for idle time (`idle`: true when it did something and
     // may have more) runs first, again and again while the step's time lasts; an unpaced loop has
     // no wait, and gives it all the time it needs. The wait is what is left of the step's time.
-    void EndStep(bool presented, const std::function<bool()>& idle = nullptr);
+    // `dueInMicros` (negative: none) is when the game's next frame falls due: a timer shows no
+    // refreshes to anyone, so its step wakes then rather than at its next tick, and the ticks count
+    // on from there.
+    void EndStep(bool presented, const std::function<bool()>& idle = nullptr, int64_t dueInMicros = -1);
 
 private:
     Mode mMode;

@@ -362,7 +362,15 @@ bool ShellApplication::Step() {
         const uint32_t stepMs = mScriptStepMs.value_or(*mOptions.fixedStepMs);
         std::this_thread::sleep_until(stepStart + std::chrono::microseconds(stepMs * 250));
     }
-    mPacer->EndStep(controller->framesPresented() != presented, idle);
+    // Until the first frame is drawn, a timed loop wakes when it falls due instead of up to a
+    // refresh later; a millisecond more, since the limiter counts whole ones.
+    int64_t dueInMicros = -1;
+    if (!mFirstFrameLogged && mPacer->mode() == FramePacer::Mode::Timer) {
+        if (const int32_t dueInMs = r3aFrameWorkMsUntilFrameDue(); dueInMs >= 0) {
+            dueInMicros = (static_cast<int64_t>(dueInMs) + 1) * 1000;
+        }
+    }
+    mPacer->EndStep(controller->framesPresented() != presented, idle, dueInMicros);
     return true;
 }
 

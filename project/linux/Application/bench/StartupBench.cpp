@@ -5,7 +5,9 @@
 // the machine's floor is timed the same way: `start_floor` only makes the window and the GL
 // context and presents one cleared frame. The game's frame limiter lets its first frame fall due
 // one frame interval (33 ms) after its start-up, which needs the context: no start of the game
-// comes in under the floor and that interval.
+// comes in under the floor and that interval. The goal is what the game adds over that: the median
+// start less the floor's median and the interval, the game's own work, which holds on a fast machine
+// and a slow one alike where a ratio would not.
 
 #include "TestSupport.h"
 
@@ -29,7 +31,8 @@ extern char** environ;
 
 namespace {
 
-constexpr double kGoalFirstFrameMs = 150.0;
+// The game's own work at most: its median start over the floor with the first interval.
+constexpr double kGoalOverFloorMs = 20.0;
 // The frame limiter's interval at start-up: the carried time starts at 0 when the start-up ends.
 constexpr double kFirstIntervalMs = 33.0;
 // What the process writes on its log once its first frame is on the screen.
@@ -121,17 +124,19 @@ void BM_StartToFirstFrameHeadless(benchmark::State& state) {
     std::sort(floors.begin(), floors.end());
     const double median = starts[starts.size() / 2];
     const double floorMedian = floors[floors.size() / 2];
-    fprintf(stderr, "goal first frame <= %.0f ms: median %.1f ms of %zu starts, %s\n", kGoalFirstFrameMs,
-            median, starts.size(), median <= kGoalFirstFrameMs ? "met" : "not met");
+    const double floorWithInterval = floorMedian + kFirstIntervalMs;
+    const double overFloor = median - floorWithInterval;
     fprintf(stderr,
-            "floor: a window, a GL context and one cleared frame presented: median %.1f ms; with the "
-            "limiter's first %.0f ms interval no start comes in under %.1f ms here\n",
-            floorMedian, kFirstIntervalMs, floorMedian + kFirstIntervalMs);
+            "goal the game's own work <= %.0f ms over the floor with the interval: %.1f ms (median start "
+            "%.1f ms of %zu, floor %.1f ms + first interval %.0f ms = %.1f ms), %s\n",
+            kGoalOverFloorMs, overFloor, median, starts.size(), floorMedian, kFirstIntervalMs,
+            floorWithInterval, overFloor <= kGoalOverFloorMs ? "met" : "not met");
     state.counters["median_ms"] = median;
     state.counters["best_ms"] = starts.front();
     state.counters["worst_ms"] = starts.back();
     state.counters["floor_median_ms"] = floorMedian;
-    state.counters["floor_with_interval_ms"] = floorMedian + kFirstIntervalMs;
+    state.counters["floor_with_interval_ms"] = floorWithInterval;
+    state.counters["over_floor_ms"] = overFloor;
 }
 BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(11);
 

@@ -47,6 +47,18 @@ TEST(FramePacer, TimedStepGivesIdleWorkOnlyTheStepsTime) {
     pacer.EndStep(false, nullptr);
 }
 
+// A timed step whose frame is due at once gives idle work none of the refresh's time; without a
+// due frame the same endless work gets the step's time.
+TEST(FramePacer, TimedStepEndsWhenTheFrameFallsDue) {
+    shell::FramePacer pacer(shell::FramePacer::Mode::Timer);
+    pacer.EndStep(false, nullptr);
+    IdleJobs endless{1 << 30};
+    pacer.EndStep(false, std::ref(endless), 0);
+    EXPECT_EQ(endless.calls, 0);
+    pacer.EndStep(false, std::ref(endless));
+    EXPECT_GE(endless.calls, 1);
+}
+
 // With vsync a step that presented already waited in the present: no idle time to give.
 TEST(FramePacer, PresentedVSyncStepHasNoIdleTime) {
     shell::FramePacer pacer(shell::FramePacer::Mode::VSync);
