@@ -355,10 +355,12 @@ bool ShellApplication::Step() {
             return !mStartStatesWarmed;
         };
     }
-    if (mOptions.headless && mOptions.fixedStepMs && host::AwaitedWorkInFlight() > 0) {
+    if (mOptions.headless && mOptions.fixedStepMs &&
+        (host::AwaitedWorkInFlight() > 0 || host::AwaitedDeadlinePassed(r3aTimerGetUST()))) {
         // An unpaced step costs well under a millisecond, and the answer of an HTTP exchange or a
-        // worker comes in real time: while one is awaited, a step lasts at least a quarter of the
-        // virtual time it stands for, so that the clock cannot run past an answer given in time.
+        // worker comes in real time, as does a timer's task on its own thread: while one is awaited,
+        // a step lasts at least a quarter of the virtual time it stands for, so that the clock
+        // cannot run past an answer given in time.
         const uint32_t stepMs = mScriptStepMs.value_or(*mOptions.fixedStepMs);
         std::this_thread::sleep_until(stepStart + std::chrono::microseconds(stepMs * 250));
     }

@@ -43,6 +43,7 @@ AnaTimerService::TimerId AnaTimerService::scheduleTimer(int64_t intervalMs, bool
     timer.dueMs = r3aTimerGetUST() + intervalMs;
     const TimerId id = mNextId++;
     mTimers.emplace(id, std::move(timer));
+    publishNextDueLocked();
     if (!mThread.joinable()) {
         mThread = std::thread([this, generation = mGeneration] { run(generation); });
     }
@@ -52,7 +53,9 @@ AnaTimerService::TimerId AnaTimerService::scheduleTimer(int64_t intervalMs, bool
 
 bool AnaTimerService::invalidate(TimerId id) {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mTimers.erase(id) > 0;
+    const bool erased = mTimers.erase(id) > 0;
+    publishNextDueLocked();
+    return erased;
 }
 
 bool AnaTimerService::rearm(TimerId id, int64_t delayMs) {
@@ -62,6 +65,7 @@ bool AnaTimerService::rearm(TimerId id, int64_t delayMs) {
         return false;
     }
     it->second.dueMs = r3aTimerGetUST() + delayMs;
+    publishNextDueLocked();
     mWake.notify_one();
     return true;
 }
@@ -86,6 +90,7 @@ void AnaTimerService::shutdown() {
         }
         ++mGeneration;
         mTimers.clear();
+        publishNextDueLocked();
         thread = std::move(mThread);
     }
     mWake.notify_all();
@@ -98,6 +103,11 @@ std::map<AnaTimerService::TimerId, AnaTimerService::Timer>::iterator AnaTimerSer
     // Ids grow with age, so the first of equal due times in id order is the oldest.
     return std::min_element(mTimers.begin(), mTimers.end(),
                             [](const auto& a, const auto& b) { return a.second.dueMs < b.second.dueMs; });
+}
+
+void AnaTimerService::publishNextDueLocked() {
+    const auto next = nextDue();
+    mNextDue.Set(next != mTimers.end() ? next->second.dueMs : host::AwaitedDeadline::kNone);
 }
 
 void AnaTimerService::run(uint64_t generation) {
@@ -126,6 +136,9 @@ void AnaTimerService::run(uint64_t generation) {
         } else {
             mTimers.erase(due);
         }
+        // Counted before the due time is withdrawn, so that the loop never sees neither.
+        const host::AwaitedWork running;
+        publishNextDueLocked();
         lock.unlock();
         task();
         lock.lock();

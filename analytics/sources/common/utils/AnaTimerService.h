@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "HostAwaitedWork.h"
+
 /// The one thread on which every timer of the analytics client fires. Times are read on the
 /// engine's replaceable clock (r3aTimerGetUST), so a virtual clock drives the timers as it moves.
 /// The game's main thread never runs an analytics timer: a timer that waits for a lock of the
@@ -60,6 +62,8 @@ private:
     void run(uint64_t generation);
     // The earliest timer, ties broken by age; end() when none. mMutex held.
     std::map<TimerId, Timer>::iterator nextDue();
+    // Tells the game's loop when the next timer falls due. mMutex held.
+    void publishNextDueLocked();
 
     mutable std::mutex mMutex;
     std::condition_variable mWake;
@@ -67,4 +71,7 @@ private:
     TimerId mNextId = 1;
     uint64_t mGeneration = 0;
     std::thread mThread;
+    // A timer's task is work the game may be waiting on (a launch event, a retried exchange): from
+    // its due time until the thread has taken it up, the loop on a virtual clock keeps its pace.
+    host::AwaitedDeadline mNextDue;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AnaTimerService.h"
+#include "HostAwaitedWork.h"
 #include "TestSupport.h"
 
 namespace AnaTimerServiceTestCases {
@@ -151,6 +152,57 @@ TEST(AnaTimerServiceTest, TasksRunOnTheTimerThreadWhileTheCallerGoesOn) {
     holding.unlock();
     timers.shutdown();
     EXPECT_EQ(timers.timerCount(), 0u);
+}
+
+// The game's loop on a virtual clock learns when the next timer falls due, so that it keeps its
+// pace from then until the timer thread, which looks at the clock only now and then, has taken the
+// task up; the running task is awaited work until it ends.
+TEST(AnaTimerServiceTest, TheLoopSeesWhenATimerFallsDueAndAwaitsItsTask) {
+    testsupport::VirtualClock clock(kStartMs);
+    AnaTimerService timers;
+    const int before = host::AwaitedWorkInFlight();
+    const AnaTimerService::TimerId late = timers.scheduleTimer(300, false, [] {});
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool release = false;
+    int inFlightWhileRunning = 0;
+    const AnaTimerService::TimerId early = timers.scheduleTimer(200, false, [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        entered = true;
+        inFlightWhileRunning = host::AwaitedWorkInFlight();
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    // The clock has not moved, so the thread has taken nothing up: the earliest due time stands.
+    struct Case {
+        int64_t atMs;
+        bool passed;
+    };
+    const Case scheduled[] = {{kStartMs + 199, false}, {kStartMs + 200, true}};
+    for (const Case& c : scheduled) {
+        EXPECT_EQ(host::AwaitedDeadlinePassed(c.atMs), c.passed) << c.atMs;
+    }
+    ASSERT_TRUE(timers.rearm(early, 100));
+    EXPECT_TRUE(host::AwaitedDeadlinePassed(kStartMs + 100));
+    ASSERT_TRUE(timers.invalidate(late));
+    ASSERT_TRUE(timers.rearm(early, 2000));
+    EXPECT_FALSE(host::AwaitedDeadlinePassed(kStartMs + 1000)) << "the late timer is gone";
+    ASSERT_TRUE(timers.rearm(early, 200));
+
+    clock.Advance(200);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return entered; });
+        EXPECT_EQ(inFlightWhileRunning, before + 1);
+        // Taken up: the loop waits on the running task now, not on a due time.
+        EXPECT_FALSE(host::AwaitedDeadlinePassed(kStartMs + 200));
+        release = true;
+        changed.notify_all();
+    }
+    // Once the thread has stopped, no task of it is counted any more.
+    timers.shutdown();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before);
 }
 
 TEST(AnaTimerServiceTest, ShutdownDropsTheTimersAndTheNextTimerStartsAgain) {
