@@ -11,7 +11,7 @@ results=$(mktemp -d)
 
 run_one() {
     local name=$1 corpus=$2 exe work
-    exe=$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)
+    exe=$(find "$build" -type f -name "$name" -perm -u+x -print -quit)
     if [ -z "$exe" ]; then
         echo "run-fuzzers: $name was not built" >"$results/$name.failed"
         return

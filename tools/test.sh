@@ -21,12 +21,14 @@ stage() {
 }
 
 # A ctest run, then its ten slowest entries: an entry that takes more than its share shows in the log.
+# The list is cut by sed, which reads all of sort's output: head would leave sort writing into a
+# closed pipe, and with pipefail that SIGPIPE (141) would end the whole run.
 run_ctest() {
     local log status=0
     log=$(mktemp)
     ctest "$@" | tee "$log" || status=$?
     echo "-- the ten slowest entries (seconds):"
-    sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -n 10
+    sed -nE 's/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | sed -n '1,10p'
     rm -f "$log"
     return "$status"
 }

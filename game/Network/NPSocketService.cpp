@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "HostAwaitedWork.h"
 #include "NPBaseSocket.h"
 #include "NPNetWorkUtils.h"
 #include "NPSocketManager.h"
@@ -125,6 +126,21 @@ void NPSocketService::Update(float dt) {
             HandleError(kErrorNoNetwork);
         }
     }
+    NoteAwaitedReplies();
+}
+
+void NPSocketService::NoteAwaitedReplies() {
+    const bool loginUnderWay = mState == kLoggingIn && mConnectState != kNoSocket;
+    const bool awaiting = std::any_of(mRequests.begin(), mRequests.end(), [loginUnderWay](const auto& entry) {
+        const RequestCallBack& record = entry.second;
+        return (record.state == RequestCallBack::kSent && record.replyCmdId != 0) ||
+               (record.state == RequestCallBack::kQueued && loginUnderWay);
+    });
+    if (awaiting && mAwaited == nullptr) {
+        mAwaited = std::make_unique<host::AwaitedWork>();
+    } else if (!awaiting) {
+        mAwaited.reset();
+    }
 }
 
 void NPSocketService::OnAuthSuccess() {
@@ -216,6 +232,7 @@ void NPSocketService::SendRequest(uint32_t id) {
     if (record.frame != nullptr) {
         SendData(record.frame.get(), static_cast<uint32_t>(record.frameLength));
     }
+    NoteAwaitedReplies();
 }
 
 void NPSocketService::SendAllCachedMsg() {

@@ -12,6 +12,10 @@
 #include "NPSocketServiceBase.h"
 #include "RequestCallBack.h"
 
+namespace host {
+class AwaitedWork;
+}
+
 namespace HalvornGame {
 
 class NPBaseSocket;
@@ -177,6 +181,10 @@ private:
     template <class Visit> void ForEachRecord(Visit visit);
     // Makes room for more received bytes behind those pending.
     void ReserveReceived(uint32_t more);
+    // Counts the service as work awaited from outside the loop while a written request waits for
+    // its reply or a queued one for a login under way: the server answers in real time, however
+    // fast a loop on a virtual clock steps.
+    void NoteAwaitedReplies();
 
     // Received bytes that do not yet make a whole frame. Frames of a read are cut where they lie;
     // only an incomplete tail is copied here, and a read is appended to a tail.
@@ -189,6 +197,8 @@ private:
     int32_t mDeferredError = 0;
     // Records filed over the service's life.
     uint32_t mFilings = 0;
+    // Held while some reply is awaited.
+    std::unique_ptr<host::AwaitedWork> mAwaited;
 };
 
 } // namespace HalvornGame

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HostAwaitedWork.h"
 #include "HostNetwork.h"
 #include "NPSlot.h"
 #include "PkgCS.h"
@@ -177,6 +178,39 @@ TEST_F(RequestLayer, RepliesAreTakenUntilTheTimeOutAndDroppedAfter) {
     EXPECT_EQ(owner.outcomes.size(), 2u);
     EXPECT_EQ(StateOf(late), RequestCallBack::kFailed) << "kept for its owner to remove or resend";
     EXPECT_EQ(StateOf(answered), -1);
+}
+
+// A loop on a virtual clock keeps its pace while the server owes an answer: from the time a
+// request is written (or queued behind a login under way) until its reply, its failure or the
+// service's end; a request queued with no login under way awaits nothing.
+TEST_F(RequestLayer, AnAwaitedReplyCountsAsOutsideWorkUntilItComesOrFails) {
+    const int before = host::AwaitedWorkInFlight();
+    const uint32_t queued = SendMailList();
+    EXPECT_EQ(StateOf(queued), RequestCallBack::kQueued);
+    Tick();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before + 1) << "queued behind the login under way";
+    LogIn();
+    Reply(205, queued);
+    Tick();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before);
+
+    const uint32_t answered = SendMailList();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before + 1) << "counted as it is written";
+    const uint32_t late = SendMailList();
+    Reply(205, answered);
+    Tick();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before + 1) << "one reply is still owed";
+    Advance(20100);
+    Tick();
+    EXPECT_EQ(StateOf(late), RequestCallBack::kFailed);
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before);
+
+    SendMailList();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before + 1);
+    service.reset();
+    EXPECT_EQ(host::AwaitedWorkInFlight(), before) << "a service that goes awaits nothing";
+    service = std::make_unique<TestService>(log);
+    service->SetHostInfoVec({Host("127.0.0.1", 4000)});
 }
 
 TEST_F(RequestLayer, ARemovedRequestsReplyIsDroppedAndItsSlotsGoAtTheNextUpdate) {
