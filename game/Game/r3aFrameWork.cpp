@@ -154,13 +154,14 @@ bool r3aFrameWorkWarmNextStartState() {
     if (gStartStateNext >= gStartStates.size()) {
         return PrepareNextStartImage();
     }
-    // One at a time, so that the caller can stop when the time it has is up; a state a frame has
-    // drawn already costs nothing.
-    gStartStatesWarmed += NP2DSRenderStep::sInstance->WarmDrawStates({gStartStates[gStartStateNext]});
-    if (++gStartStateNext == gStartStates.size()) {
-        r3aLog("r3aFrameWork: %u of the %zu draw states of %s drawn ahead", gStartStatesWarmed,
-               gStartStates.size(), kStartDrawStateFile);
-    }
+    // All in one batch: the driver prepares the code of one state while the next is handed to it,
+    // where one state a call would wait for each before handing over the next (a few states, some
+    // milliseconds, well inside the first interval). A state a frame has drawn already costs
+    // nothing.
+    gStartStatesWarmed += NP2DSRenderStep::sInstance->WarmDrawStates(gStartStates);
+    gStartStateNext = gStartStates.size();
+    r3aLog("r3aFrameWork: %u of the %zu draw states of %s drawn ahead", gStartStatesWarmed,
+           gStartStates.size(), kStartDrawStateFile);
     return true;
 }
 

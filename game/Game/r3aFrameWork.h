@@ -35,7 +35,7 @@ const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
 bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
-// Work for the time the loop would wait: builds the batcher's programs, then draws ahead the next of
+// Work for the time the loop would wait: builds the batcher's programs, then draws ahead in one batch
 // the draw states the start's pages
 // draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver
 // prepares its code before a frame needs it; then decodes ahead the next of the images the first

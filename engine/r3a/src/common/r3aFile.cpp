@@ -29,6 +29,8 @@ struct r3aFile {
     std::string temp;
     // Read from the update folder in place of the shipped file.
     bool updateCopy = false;
+    // Opened for reading only: nothing this process writes through it changes its size.
+    bool readOnly = false;
 };
 
 namespace {
@@ -154,6 +156,7 @@ r3aFile* Wrap(int fd, const char* mode) {
     }
     auto* file = new r3aFile;
     file->stream = stream;
+    file->readOnly = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
     return file;
 }
 
@@ -481,6 +484,13 @@ int64_t r3aFileTell(r3aFile* file) {
 int64_t r3aFileGetSize(r3aFile* file) {
     if (file == nullptr) {
         return 0;
+    }
+    // A file only read is measured without moving the position: seeking to the end and back
+    // would drop the stream's buffer, and a loader that asks before each string it reads would
+    // read its file again, a block at a time.
+    struct stat st {};
+    if (file->readOnly && fstat(fileno(file->stream), &st) == 0 && S_ISREG(st.st_mode)) {
+        return static_cast<int64_t>(st.st_size);
     }
     off_t position = ftello(file->stream);
     if (position < 0 || fseeko(file->stream, 0, SEEK_END) != 0) {

@@ -316,6 +316,29 @@ TEST_F(FileLayer, HandleOperations) {
     EXPECT_EQ(r3aFileClose(file), 0);
 }
 
+// A file only read is measured from its directory entry; one being written counts what it holds
+// in the stream's buffer too, wherever its position stands.
+TEST_F(FileLayer, TheSizeOfAFileBeingWrittenCountsItsUnflushedBytes) {
+    r3aFile* written = r3aFileOpen("fresh.dat", "wb", R3A_CACHES_FOLDER);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(r3aFileWrite("1234567", 1, 7, written), 7u);
+    EXPECT_EQ(r3aFileGetSize(written), 7);
+    EXPECT_EQ(r3aFileSeek(written, 1, 0), 0);
+    EXPECT_EQ(r3aFileGetSize(written), 7);
+    EXPECT_EQ(r3aFileTell(written), 1);
+    EXPECT_EQ(r3aFileClose(written), 0);
+
+    r3aFile* read = r3aFileOpen("fresh.dat", "rb", R3A_CACHES_FOLDER);
+    ASSERT_NE(read, nullptr);
+    char two[2];
+    EXPECT_EQ(r3aFileRead(two, 1, 2, read), 2u);
+    EXPECT_EQ(r3aFileGetSize(read), 7);
+    EXPECT_EQ(r3aFileTell(read), 2);
+    EXPECT_EQ(r3aFileRead(two, 1, 2, read), 2u);
+    EXPECT_EQ(std::string(two, 2), "34") << "the position and the buffer stay";
+    EXPECT_EQ(r3aFileClose(read), 0);
+}
+
 TEST(FileNullHandle, EveryOperationAnswersQuietly) {
     char buffer[4] = "abc";
     EXPECT_EQ(r3aFileClose(nullptr), 0);
