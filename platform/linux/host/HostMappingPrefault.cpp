@@ -29,8 +29,6 @@ constexpr long kGlanceIntervalNs = 1000000;
 // moment after the change was seen.
 constexpr int kLooksAfterChange = 3;
 
-std::atomic<int> gMappingsBeingBacked{0};
-
 // Reads a number in `base` from the front of text and drops it; false when there is none or it
 // does not fit.
 bool TakeNumber(std::string_view& text, int base, uint64_t* value) {
@@ -127,10 +125,6 @@ bool ParseMappedRange(std::string_view line, MappedRange* range) {
     return true;
 }
 
-bool MappingPrefaultBacking() {
-    return gMappingsBeingBacked.load(std::memory_order_relaxed) != 0;
-}
-
 bool IsPrivateWritableFileRange(const MappedRange& range) {
     // Pseudo-files ("[heap]", "[stack]", "[anon:name]") have no inode; a file's name is a path.
     return range.writable && range.privateCopy && range.inode != 0 && !range.path.empty() &&
@@ -204,7 +198,6 @@ void MappingPrefault::Remember(uintptr_t start, uintptr_t end) {
 }
 
 size_t MappingPrefault::Back(uintptr_t start, uintptr_t end) {
-    gMappingsBeingBacked.fetch_add(1, std::memory_order_relaxed);
     size_t backed = 0;
     for (uintptr_t at = start; at < end && !mStop.load(std::memory_order_relaxed);) {
         const size_t left = mCap - mBacked.load(std::memory_order_relaxed);
@@ -225,7 +218,6 @@ size_t MappingPrefault::Back(uintptr_t start, uintptr_t end) {
         backed += piece;
         mBacked.fetch_add(piece, std::memory_order_relaxed);
     }
-    gMappingsBeingBacked.fetch_sub(1, std::memory_order_relaxed);
     return backed;
 }
 

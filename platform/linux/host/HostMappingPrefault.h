@@ -31,11 +31,6 @@ bool ParseMappedRange(std::string_view line, MappedRange* range);
 // written back to their file; anonymous ones (heaps, stacks) are nobody's relocations.
 bool IsPrivateWritableFileRange(const MappedRange& range);
 
-// True while a MappingPrefault is backing a mapping. Other start helpers (the start heap's) give
-// way meanwhile: with the main thread they would be more threads than the start has processors,
-// and the main thread would wait for one.
-bool MappingPrefaultBacking();
-
 // Backs the private writable file mappings that appear after it was made, up to a cap in bytes,
 // either a look at a time (Scan) or on a helper thread of its own (Start, Stop). What the
 // kernel backs keeps its contents: a mapping that changes between a look and its backing is at

@@ -1,11 +1,7 @@
 #include "HostStartHeap.h"
 
-#include "HostMappingPrefault.h"
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -23,14 +19,6 @@ constexpr size_t kMappedBlockFrom = 32u << 20;
 // Free space at the top of the heap is kept up to this much.
 constexpr size_t kKeptFreeTop = 256u << 20;
 constexpr uintptr_t kHugePage = 2u << 20;
-// How long the prefault sleeps while libraries' pages are being backed, before it looks again.
-constexpr long kGiveWayNs = 100000;
-// Faults pages in writable without writing to them (Linux 5.14); older kernels refuse it.
-#ifdef MADV_POPULATE_WRITE
-constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int kPopulateWrite = 23;
-#endif
 
 } // namespace
 
@@ -56,26 +44,6 @@ StartHeapReport PrepareStartHeap() {
         report.hugeStart = reinterpret_cast<void*>(from);
     }
     return report;
-}
-
-size_t PrefaultStartHeap(const StartHeapReport& report, size_t bytes) {
-    const size_t span = std::min(bytes, report.hugeSpan) & ~(kHugePage - 1);
-    auto* const start = static_cast<char*>(report.hugeStart);
-    size_t backed = 0;
-    // A huge page a call: the address-space lock the kernel holds meanwhile is never held for long
-    // against the main thread's library mappings. Libraries being backed come first: the main
-    // thread is about to relocate them, while the heap is wanted later.
-    while (start != nullptr && backed < span) {
-        while (MappingPrefaultBacking()) {
-            const timespec pause{0, kGiveWayNs};
-            nanosleep(&pause, nullptr);
-        }
-        if (madvise(start + backed, kHugePage, kPopulateWrite) != 0) {
-            break;
-        }
-        backed += kHugePage;
-    }
-    return backed;
 }
 
 } // namespace host

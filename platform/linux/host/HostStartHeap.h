@@ -18,10 +18,5 @@ struct StartHeapReport {
 // Main thread, first thing in main, before any other thread exists. Returns what it did.
 StartHeapReport PrepareStartHeap();
 
-// Any thread: has the kernel back the first `bytes` of the huge span now, a huge page at a time,
-// without changing what the memory holds. Each fresh huge page is zeroed when first touched (about
-// a millisecond on a virtual machine); done on a helper thread while the main thread loads
-// libraries, the start's own first touches of its heap cost nothing. Returns the bytes backed.
-size_t PrefaultStartHeap(const StartHeapReport& report, size_t bytes);
 
 } // namespace host

@@ -92,27 +92,6 @@ void LogRemovedTemporaries(const std::vector<std::string>& removed) {
     }
 }
 
-// How much of the start heap a helper backs ahead of the start: about what the start touches up
-// to its first frame.
-constexpr size_t kStartHeapPrefault = 32u << 20;
-
-// Backs the start heap's first huge pages on a helper thread while the main thread makes the
-// window and loads the GL driver; waited for when main returns.
-class StartHeapPrefault {
-public:
-    explicit StartHeapPrefault(const host::StartHeapReport& heap)
-        : mThread([heap] {
-              pthread_setname_np(pthread_self(), "HeapPrefault");
-              host::PrefaultStartHeap(heap, kStartHeapPrefault);
-          }) {}
-    ~StartHeapPrefault() { mThread.join(); }
-    StartHeapPrefault(const StartHeapPrefault&) = delete;
-    StartHeapPrefault& operator=(const StartHeapPrefault&) = delete;
-
-private:
-    std::thread mThread;
-};
-
 // Delays of the main run loop pass on the frame clock, which --fixed-step drives.
 double FrameClockSeconds() {
     return static_cast<double>(r3aTimerGetUST()) / 1000.0;
@@ -123,7 +102,7 @@ double FrameClockSeconds() {
 int ShellApplication::Main(int argc, char** argv) {
     host::MarkStartStage("loader");
     // Before anything of size is allocated: the start's allocations land on the prepared heap.
-    const host::StartHeapReport heap = host::PrepareStartHeap();
+    host::PrepareStartHeap();
     // First, before any thread exists: every thread started later inherits the dispositions.
     InstallTerminationSignals();
     std::vector<std::string> args;
@@ -144,7 +123,6 @@ int ShellApplication::Main(int argc, char** argv) {
         case CommandLineAction::Run:
             break;
     }
-    const StartHeapPrefault prefault(heap);
     ShellOptions options = line.options;
     // Folders the environment names relatively mean the same place as relative flags do.
     host::SetLaunchDirectory(Absolute("."));
