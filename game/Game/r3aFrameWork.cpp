@@ -25,6 +25,7 @@
 #include "NPGUILib.h"
 #include "NPImageLoader.h"
 #include "NPInput.h"
+#include "NPPreparedDocuments.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "NPShader.h"
@@ -71,6 +72,9 @@ uint32_t gStartStatesWarmed = 0;
 // The images the first page decodes (the content's Texture/StartImages.txt), decoded ahead after
 // the draw states; those no frame has taken are freed once the first frame is drawn.
 const char* const kStartImageFile = "Texture/StartImages.txt";
+// The XML documents the start reads up to its first frame (the content's Config/StartDocuments.txt),
+// parsed ahead on a helper while the window is made.
+const char* const kStartDocumentFile = "Config/StartDocuments.txt";
 std::vector<std::string> gStartImages;
 bool gStartImagesRead = false;
 size_t gStartImageNext = 0;
@@ -99,6 +103,11 @@ int32_t LowClock() {
 // start's images decoded ahead that the first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
+    const NPPreparedDocuments::Report documents = NPPreparedDocuments::Drop();
+    if (documents.listed != 0) {
+        r3aLog("r3aFrameWork: %zu of the %zu documents of %s parsed ahead were taken", documents.taken,
+               documents.listed, kStartDocumentFile);
+    }
     if (NPImageLoader::sInstance != nullptr) {
         if (const size_t unused = NPImageLoader::sInstance->DropPreparedImages(); unused != 0) {
             r3aLog("r3aFrameWork: %zu of the images of %s were not drawn by the first frame", unused,
@@ -224,6 +233,10 @@ void DrawGameFrame() {
 }
 
 } // namespace
+
+void r3aFrameWorkPrepareStartDocuments() {
+    NPPreparedDocuments::Prepare(kStartDocumentFile, R3A_UPDATE_FOLDER);
+}
 
 extern "C" {
 
@@ -380,6 +393,7 @@ void r3aFrameWorkResume(void) {
 }
 
 void r3aFrameWorkDone(void) {
+    NPPreparedDocuments::Drop();
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
     // Its target is a GL object: it goes while the renderer is still there.
     HalvornGame::PhotoCreator::ShutDown();

@@ -35,6 +35,11 @@ const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
 bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
+// Before the window is made (the home and the content folder known): starts parsing on a helper
+// the XML documents the start reads up to its first frame, listed in the content's
+// Config/StartDocuments.txt; the loads take them as they come. What no load took is freed after
+// the first frame, with a log line that says how many were taken.
+void r3aFrameWorkPrepareStartDocuments();
 // Work for the time the loop would wait: builds the batcher's programs, then draws ahead in one batch
 // the draw states the start's pages
 // draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver

@@ -53,7 +53,8 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw
-// the start's list of states ahead and decode its list of images. The logo and the login page (reached by
+// the start's list of states ahead and decode its list of images, and its documents were parsed
+// ahead while the window was made. The logo and the login page (reached by
 // frame 320 when nothing presses its buttons) draw only states of that list.
 TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     testsupport::TempDir dir;
@@ -82,6 +83,17 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     ASSERT_NE(decoded, std::string::npos) << run.err;
     EXPECT_LT(decoded, rendered);
     EXPECT_EQ(run.err.find("not drawn by the first frame"), std::string::npos) << run.err;
+    // Every document the start reads up to its first frame was parsed ahead, and taken.
+    std::ifstream documentList(std::string(HALVORN_CONTENT) + "/Config/StartDocuments.txt");
+    size_t documents = 0;
+    for (std::string line; std::getline(documentList, line);) {
+        documents += !line.empty() && line[0] != '#';
+    }
+    ASSERT_GT(documents, 0u);
+    const std::string taken = "r3aFrameWork: " + std::to_string(documents) + " of the " +
+                              std::to_string(documents) +
+                              " documents of Config/StartDocuments.txt parsed ahead were taken";
+    EXPECT_NE(run.err.find(taken), std::string::npos) << run.err;
 
     std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
     std::ostringstream shipped;

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "HostNumbers.h"
+#include "NPPreparedDocuments.h"
 #include "NPStringUtil.h"
 #include "r3aFile.h"
 
@@ -216,6 +217,11 @@ std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char*
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
     if (file == nullptr) {
         return nullptr;
+    }
+    // Parsed ahead while the start did something else, from this very file.
+    if (std::unique_ptr<TiXmlDocument> prepared = NPPreparedDocuments::Take(path, folder, file, maxBytes)) {
+        r3aFileClose(file);
+        return prepared;
     }
     const int64_t size = r3aFileGetSize(file);
     std::unique_ptr<TiXmlDocument> doc;

@@ -71,6 +71,8 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     InstallUncaughtExceptionHandler(!mLaunchOptions.headless);
     // 3.
     initAppPath();
+    // While the window is made, a helper parses the documents the start reads.
+    r3aFrameWorkPrepareStartDocuments();
 
     // 4. The window has the device class's pixel size.
     DeviceSize screen = GetScreenSizeInPixels();
