@@ -40,3 +40,24 @@ void NPBinaryStream::Skip(uint32_t length) {
 uint64_t NPBinaryStream::Remaining() {
     return mSize - mPosition;
 }
+
+char NPBinaryStream::ReadLine(std::string& line) {
+    const uint32_t left = mSize - mPosition;
+    if (left == 0) {
+        line.clear();
+        return 0;
+    }
+    const uint8_t* const from = mData + mPosition;
+    uint32_t length = 0;
+    while (length < left && from[length] != '\n' && from[length] != 0) {
+        ++length;
+    }
+    line.assign(reinterpret_cast<const char*>(from), length);
+    if (length == left) {
+        mPosition = mSize;
+        return 0;
+    }
+    // The terminator is read too.
+    mPosition += length + 1;
+    return static_cast<char>(from[length]);
+}

@@ -22,6 +22,8 @@ public:
     uint32_t Write(const void* data, uint32_t length) override;
     void Skip(uint32_t length) override;
     uint64_t Remaining() override;
+    /// As the base reads a line, scanning the data in place rather than a byte a call.
+    char ReadLine(std::string& line) override;
 
     uint8_t* GetData() const { return mData; }
     uint32_t GetSize() const { return mSize; }

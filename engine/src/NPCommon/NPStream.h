@@ -28,7 +28,7 @@ public:
     /// Reads one line into line (emptied first), byte by byte with no look-ahead, up to a line
     /// feed or a zero byte, neither of which is stored. The end of the data counts as a zero
     /// byte. A carriage return stays in the line. Returns the terminating byte ('\n' or 0).
-    char ReadLine(std::string& line);
+    virtual char ReadLine(std::string& line);
     /// Writes line and one line feed in a single Write; true when all of it was written.
     bool WriteLine(const std::string& line);
 
