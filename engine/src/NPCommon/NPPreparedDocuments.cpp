@@ -67,15 +67,8 @@ std::unique_ptr<TiXmlDocument> ParseAhead(const std::string& name, const char* f
     if (file == nullptr) {
         return nullptr;
     }
-    std::unique_ptr<TiXmlDocument> doc;
-    const int64_t size = r3aFileGetSize(file);
-    if (r3a::IdentityOf(file, identity) && size >= 0 &&
-        static_cast<uint64_t>(size) <= NPXmlHelper::kMaxDocumentBytes) {
-        std::string bytes(static_cast<size_t>(size), '\0');
-        if (bytes.empty() || r3aFileRead(&bytes[0], 1, bytes.size(), file) == bytes.size()) {
-            doc = NPXmlHelper::ParseDocument(bytes.data(), bytes.size());
-        }
-    }
+    std::unique_ptr<TiXmlDocument> doc =
+        r3a::IdentityOf(file, identity) ? NPXmlHelper::ReadOpenDocument(file) : nullptr;
     r3aFileClose(file);
     return doc;
 }

@@ -211,6 +211,16 @@ std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size) {
     return doc;
 }
 
+std::unique_ptr<TiXmlDocument> ReadOpenDocument(r3aFile* file, size_t maxBytes) {
+    const int64_t size = r3aFileGetSize(file);
+    if (file == nullptr || size < 0 || static_cast<uint64_t>(size) > maxBytes) {
+        return nullptr;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const size_t got = bytes.empty() ? 0 : r3aFileRead(&bytes[0], 1, bytes.size(), file);
+    return got == bytes.size() ? ParseDocument(bytes.data(), bytes.size()) : nullptr;
+}
+
 namespace {
 
 std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char* folder, size_t maxBytes) {
@@ -219,18 +229,9 @@ std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char*
         return nullptr;
     }
     // Parsed ahead while the start did something else, from this very file.
-    if (std::unique_ptr<TiXmlDocument> prepared = NPPreparedDocuments::Take(path, folder, file, maxBytes)) {
-        r3aFileClose(file);
-        return prepared;
-    }
-    const int64_t size = r3aFileGetSize(file);
-    std::unique_ptr<TiXmlDocument> doc;
-    if (size >= 0 && static_cast<uint64_t>(size) <= maxBytes) {
-        std::string bytes(static_cast<size_t>(size), '\0');
-        const size_t got = bytes.empty() ? 0 : r3aFileRead(&bytes[0], 1, bytes.size(), file);
-        if (got == bytes.size()) {
-            doc = ParseDocument(bytes.data(), bytes.size());
-        }
+    std::unique_ptr<TiXmlDocument> doc = NPPreparedDocuments::Take(path, folder, file, maxBytes);
+    if (doc == nullptr) {
+        doc = ReadOpenDocument(file, maxBytes);
     }
     r3aFileClose(file);
     return doc;

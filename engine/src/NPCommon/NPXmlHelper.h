@@ -14,6 +14,8 @@
 #include "NPVector3.h"
 #include "NPXmlNode.h"
 
+struct r3aFile;
+
 // How every engine value is spelled in the engine's XML files. A value named by a key is either
 // the first child element of that name (ImportValue/ExportValue) or an attribute of the current
 // element (ImportAttri/ExportAttri).
@@ -37,6 +39,9 @@ std::unique_ptr<TiXmlDocument> ParseDocument(const char* data, size_t size);
 /// is not well-formed. Through the update folder, an update-folder copy that gives no document is
 /// refused with a log line and the shipped file is read instead.
 constexpr size_t kMaxDocumentBytes = 64u * 1024u * 1024u;
+/// Reads a file just opened whole and parses it; null when it is larger than maxBytes, cannot be
+/// read whole or is not well-formed. The file stays open.
+std::unique_ptr<TiXmlDocument> ReadOpenDocument(r3aFile* file, size_t maxBytes = kMaxDocumentBytes);
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder,
                                             size_t maxBytes = kMaxDocumentBytes);
 
