@@ -1,5 +1,6 @@
 #include "LocalSaveBase.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,19 +89,40 @@ bool LocalSaveBase::Save() {
     return WriteBytes(stream.GetData(), stream.GetPosition());
 }
 
+namespace {
+
+// The size of the file at path once opened with mode; -1 when it does not open.
+int64_t SizeOnceOpened(const std::string& path, const char* mode) {
+    r3aFile* file = r3aFileOpen(path.c_str(), mode, nullptr);
+    if (file == nullptr) {
+        return -1;
+    }
+    const int64_t size = r3aFileGetSize(file);
+    r3aFileClose(file);
+    return size;
+}
+
+} // namespace
+
 bool LocalSaveBase::Clear() {
+    const std::string path = GetFullPath();
+    if (path.empty()) {
+        return WriteBytes(nullptr, 0);
+    }
+    const int64_t size = SizeOnceOpened(path, "rb");
     // An empty file already there is what clearing would leave: it is not written again, which
     // spares the start the save's two waits for the disk (the file's and its folder's).
-    const std::string path = GetFullPath();
-    if (!path.empty()) {
-        if (r3aFile* file = r3aFileOpen(path.c_str(), "rb", nullptr)) {
-            const int64_t size = r3aFileGetSize(file);
-            r3aFileClose(file);
-            if (size == 0) {
-                return true;
-            }
-        }
+    if (size == 0) {
+        return true;
     }
+    // A missing file is made empty in place: there is nothing in it to keep whole, and an empty
+    // file lost to a power cut reads as the missing one did, so it needs no wait for the disk.
+    char folder[512];
+    if (size < 0 && r3aGetAppDirectory(kFolder, nullptr, folder, sizeof(folder)) == 0 &&
+        r3aCreateDirectories(folder) == 0 && SizeOnceOpened(path, "ab") == 0) {
+        return true;
+    }
+    // Old contents go the way every save goes: whole, or not at all.
     return WriteBytes(nullptr, 0);
 }
 

@@ -69,16 +69,14 @@ std::vector<NPDrawState> gStartStates;
 bool gStartStatesRead = false;
 size_t gStartStateNext = 0;
 uint32_t gStartStatesWarmed = 0;
-// The images the first page decodes (the content's Texture/StartImages.txt), decoded ahead after
-// the draw states; those no frame has taken are freed once the first frame is drawn.
+// The images the first page decodes (the content's Texture/StartImages.txt), decoded on a helper
+// while the game starts; those no frame has taken are freed once the first frame is drawn.
 const char* const kStartImageFile = "Texture/StartImages.txt";
 // The XML documents the start reads up to its first frame (the content's Config/StartDocuments.txt),
 // parsed ahead on a helper while the window is made.
 const char* const kStartDocumentFile = "Config/StartDocuments.txt";
-std::vector<std::string> gStartImages;
-bool gStartImagesRead = false;
-size_t gStartImageNext = 0;
-uint32_t gStartImagesPrepared = 0;
+size_t gStartImagesListed = 0;
+bool gStartImagesAhead = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -115,36 +113,40 @@ void PrepareAfterFirstFrame() {
         }
     }
     NP2DSLib::LoadArtFonts();
+    if (NP2DSRenderStep::sInstance != nullptr) {
+        NP2DSRenderStep::sInstance->PreparePrograms();
+    }
     if (HalvornGame::PhotoCreator::self != nullptr) {
         HalvornGame::PhotoCreator::self->Prepare();
     }
 }
 
-// Decodes ahead the next image of the start's list; false when there is none left.
-bool PrepareNextStartImage() {
-    if (!gStartImagesRead) {
-        gStartImagesRead = true;
-        std::string text;
-        if (NPShader::ReadFile(kStartImageFile, text) == NPShader::FileRead) {
-            gStartImages = NPStringUtil::ListLines(text);
+// Has a helper decode the images of the start's list while the game starts.
+void PrepareStartImages() {
+    std::string text;
+    if (NPImageLoader::sInstance == nullptr || NPShader::ReadFile(kStartImageFile, text) != NPShader::FileRead) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (std::string& name : NPStringUtil::ListLines(text)) {
+        // Only names that stay inside the content folder are opened.
+        if (r3a::IsContainedName(name.c_str())) {
+            names.push_back(std::move(name));
         }
     }
-    // Only before the first frame: an image decoded after it has no frame left to serve. A start
-    // whose first frame falls due at launch (a window on the real clock, where the start-up outlasts
-    // the frame interval) draws it before the loop has a moment to spare, and decodes nothing ahead.
-    if (gFramesRendered > 0 || NPImageLoader::sInstance == nullptr || gStartImageNext >= gStartImages.size()) {
-        return false;
+    gStartImagesListed = names.size();
+    gStartImagesAhead = NPImageLoader::sInstance->PrepareImageFilesAhead(std::move(names));
+}
+
+// The first frame's pictures are all there: what the helper has left is decoded before it.
+void FinishStartImages() {
+    if (!gStartImagesAhead || NPImageLoader::sInstance == nullptr) {
+        return;
     }
-    // Only names that stay inside the content folder are opened.
-    const std::string& name = gStartImages[gStartImageNext];
-    if (r3a::IsContainedName(name.c_str()) && NPImageLoader::sInstance->PrepareImageFile(name)) {
-        ++gStartImagesPrepared;
-    }
-    if (++gStartImageNext == gStartImages.size()) {
-        r3aLog("r3aFrameWork: %u of the %zu images of %s decoded ahead", gStartImagesPrepared,
-               gStartImages.size(), kStartImageFile);
-    }
-    return true;
+    gStartImagesAhead = false;
+    const size_t prepared = NPImageLoader::sInstance->FinishPreparingAhead();
+    r3aLog("r3aFrameWork: %zu of the %zu images of %s decoded ahead", prepared, gStartImagesListed,
+           kStartImageFile);
 }
 
 } // namespace
@@ -154,14 +156,14 @@ bool r3aFrameWorkWarmNextStartState() {
         return false;
     }
     if (!gStartStatesRead) {
-        // The batcher's programs first: the first frame needs them whatever it draws.
+        // Drawing a state builds its texture mode's program: the first frame's are built with them,
+        // the others after the first frame.
         gStartStatesRead = true;
-        NP2DSRenderStep::sInstance->PreparePrograms();
         gStartStates = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
         return true;
     }
     if (gStartStateNext >= gStartStates.size()) {
-        return PrepareNextStartImage();
+        return false;
     }
     // All in one batch: the driver prepares the code of one state while the next is handed to it,
     // where one state a call would wait for each before handing over the next (a few states, some
@@ -269,6 +271,7 @@ void r3aFrameWorkInit(int width, int height) {
     }
     host::MarkStartStage("device and configuration");
     NPRender::Init();
+    PrepareStartImages();
     host::MarkStartStage("NPRender::Init");
     NP2DSLib::Init();
     host::MarkStartStage("NP2DSLib::Init");
@@ -305,6 +308,7 @@ void r3aFrameWorkUpdate(void) {
     }
     const FrameLimiter::Tick tick = gLimiter.Step(LowClock(), *GameConfig::self);
     if (tick.due) {
+        FinishStartImages();
         if (Zudad::App::self != nullptr) {
             Zudad::App::self->Update(tick.dt);
         }
@@ -435,10 +439,8 @@ void r3aFrameWorkDone(void) {
     gStartStatesRead = false;
     gStartStateNext = 0;
     gStartStatesWarmed = 0;
-    gStartImages.clear();
-    gStartImagesRead = false;
-    gStartImageNext = 0;
-    gStartImagesPrepared = 0;
+    gStartImagesListed = 0;
+    gStartImagesAhead = false;
 }
 
 bool r3aFrameWorkRedraw(void) {

@@ -40,13 +40,12 @@ bool r3aFrameWorkIsInterrupted();
 // Config/StartDocuments.txt; the loads take them as they come. What no load took is freed after
 // the first frame, with a log line that says how many were taken.
 void r3aFrameWorkPrepareStartDocuments();
-// Work for the time the loop would wait: builds the batcher's programs, then draws ahead in one batch
-// the draw states the start's pages
-// draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, so that the GL driver
-// prepares its code before a frame needs it; then decodes ahead the next of the images the first
-// page loads (Texture/StartImages.txt), which its first frame takes instead of decoding them. The
-// window's framebuffer must be bound and nothing queued in the batch. False when there was nothing
-// to do: both lists are done, the first frame is drawn, or the game is not running.
+// Work for the time the loop would wait: draws ahead in one batch the draw states the start's pages
+// draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, building the programs
+// they use, so that the GL driver prepares their code before a frame needs it. (The images the first
+// page loads, Texture/StartImages.txt, are decoded on a helper from start-up on, and the first frame
+// takes them instead of decoding them.) The window's framebuffer must be bound and nothing queued in
+// the batch. False when there was nothing to do: the list is done, or the game is not running.
 bool r3aFrameWorkWarmNextStartState();
 // Milliseconds until the frame limiter lets the next frame fall due (0: due at the next update);
 // negative before start-up, after shutdown and in the background.

@@ -283,55 +283,67 @@ void NP2DSRenderStep::CreateMesh() {
     mQuadMesh->Update(0.0f);
 }
 
-void NP2DSRenderStep::CreatePrograms() {
+void NP2DSRenderStep::CreateProgram(uint32_t mode) {
+    mProgramTried[mode] = true;
     // A file in the content or update folder replaces a program's text only when it compiles and
     // links; anything else keeps the built-in program, so broken content cannot blank the screen.
-    std::string vertexOverlay;
-    bool hasVertexOverlay = ReadOverlay(kVertexShaderFile, vertexOverlay);
-    if (hasVertexOverlay) {
-        // Checked once here, so that a broken file is reported once and not for every program.
-        NPVShader probe;
-        if (!probe.CompilerFromText(vertexOverlay.c_str())) {
-            r3aLog("NP2DSRenderStep: %s: the vertex stage did not compile: %s; the built-in text is used "
-                   "instead",
-                   kVertexShaderFile, OneLine(probe.GetInfoLog()).c_str());
-            hasVertexOverlay = false;
+    if (!mVertexOverlayRead) {
+        mVertexOverlayRead = true;
+        mHasVertexOverlay = ReadOverlay(kVertexShaderFile, mVertexOverlay);
+        if (mHasVertexOverlay) {
+            // Checked once here, so that a broken file is reported once and not for every program.
+            NPVShader probe;
+            if (!probe.CompilerFromText(mVertexOverlay.c_str())) {
+                r3aLog("NP2DSRenderStep: %s: the vertex stage did not compile: %s; the built-in text is used "
+                       "instead",
+                       kVertexShaderFile, OneLine(probe.GetInfoLog()).c_str());
+                mHasVertexOverlay = false;
+                mVertexOverlay.clear();
+            }
         }
     }
-    for (uint32_t mode = 0; mode < kTextureModeCount; ++mode) {
-        std::string pixelOverlay;
-        const bool hasPixelOverlay = ReadOverlay(kPixelShaderFiles[mode], pixelOverlay);
-        BuildFailure failure;
-        if (hasVertexOverlay || hasPixelOverlay) {
-            mPrograms[mode] =
-                BuildProgram(hasVertexOverlay ? vertexOverlay.c_str() : kBuiltInVS,
-                             hasPixelOverlay ? pixelOverlay.c_str() : kBuiltInPS[mode], failure);
-            if (!mPrograms[mode]) {
-                // The files that took part in the failing stage.
-                std::string files = hasPixelOverlay ? kPixelShaderFiles[mode] : kVertexShaderFile;
-                if (failure.stage == BuildFailure::Link && hasVertexOverlay && hasPixelOverlay) {
-                    files = std::string(kVertexShaderFile) + " with " + kPixelShaderFiles[mode];
-                }
-                r3aLog("NP2DSRenderStep: %s: %s: %s; texture mode %u uses its built-in program",
-                       files.c_str(), failure.What(), OneLine(failure.log).c_str(), mode);
-            }
-        }
+    std::string pixelOverlay;
+    const bool hasPixelOverlay = ReadOverlay(kPixelShaderFiles[mode], pixelOverlay);
+    BuildFailure failure;
+    if (mHasVertexOverlay || hasPixelOverlay) {
+        mPrograms[mode] = BuildProgram(mHasVertexOverlay ? mVertexOverlay.c_str() : kBuiltInVS,
+                                       hasPixelOverlay ? pixelOverlay.c_str() : kBuiltInPS[mode], failure);
         if (!mPrograms[mode]) {
-            mPrograms[mode] = BuildProgram(kBuiltInVS, kBuiltInPS[mode], failure);
-            if (!mPrograms[mode]) {
-                r3aLog("NP2DSRenderStep: the built-in program of texture mode %u: %s: %s; its primitives are "
-                       "dropped",
-                       mode, failure.What(), OneLine(failure.log).c_str());
+            // The files that took part in the failing stage.
+            std::string files = hasPixelOverlay ? kPixelShaderFiles[mode] : kVertexShaderFile;
+            if (failure.stage == BuildFailure::Link && mHasVertexOverlay && hasPixelOverlay) {
+                files = std::string(kVertexShaderFile) + " with " + kPixelShaderFiles[mode];
             }
+            r3aLog("NP2DSRenderStep: %s: %s: %s; texture mode %u uses its built-in program", files.c_str(),
+                   failure.What(), OneLine(failure.log).c_str(), mode);
+        }
+    }
+    if (!mPrograms[mode]) {
+        mPrograms[mode] = BuildProgram(kBuiltInVS, kBuiltInPS[mode], failure);
+        if (!mPrograms[mode]) {
+            r3aLog("NP2DSRenderStep: the built-in program of texture mode %u: %s: %s; its primitives are "
+                   "dropped",
+                   mode, failure.What(), OneLine(failure.log).c_str());
         }
     }
 }
 
 void NP2DSRenderStep::PreparePrograms() {
-    if (!mProgramsBuilt) {
-        mProgramsBuilt = true;
-        CreatePrograms();
+    for (uint32_t mode = 0; mode < kTextureModeCount; ++mode) {
+        if (!mProgramTried[mode]) {
+            CreateProgram(mode);
+        }
     }
+}
+
+NPShaderProgram* NP2DSRenderStep::GetProgram(uint32_t texMode) {
+    if (texMode >= kTextureModeCount) {
+        return nullptr;
+    }
+    if (!mProgramTried[texMode]) {
+        CreateProgram(texMode);
+    }
+    return mPrograms[texMode].get();
 }
 
 bool NP2DSRenderStep::IsReady() {

@@ -83,7 +83,7 @@ public:
 
     static NP2DSRenderStep* sInstance;
     /// Creates the batcher when there is none: buffers, meshes and the five programs, one per
-    /// texture mode, built from their own text when first needed (PreparePrograms).
+    /// texture mode, each built from its own text when its mode is first drawn (GetProgram).
     /// Shader/DefaultVS.shader and Shader/DefaultPS_*.shader in the content or update folder
     /// replace that text where they compile and link; a file that does not is logged and the
     /// built-in text used. Needs a current GL context, as does the programs' building.
@@ -151,22 +151,19 @@ public:
     /// The content's list of the states a run draws.
     static constexpr const char* kDrawStateFile = "Shader/DrawStates.txt";
 
-    /// Builds the five programs unless they are built already. The batcher builds them when it
-    /// first needs one; the start builds them ahead in the time it would wait for its first frame.
+    /// Builds those of the five programs not built yet. The batcher builds a program when it first
+    /// draws with its texture mode; the start builds the rest after its first frame.
     void PreparePrograms();
     /// True when all five programs compiled and linked.
     bool IsReady();
-    /// The program of a texture mode (0..4), null when it could not be built.
-    NPShaderProgram* GetProgram(uint32_t texMode) {
-        PreparePrograms();
-        return texMode < kTextureModeCount ? mPrograms[texMode].get() : nullptr;
-    }
+    /// The program of a texture mode (0..4), built on its first use; null when it could not be built.
+    NPShaderProgram* GetProgram(uint32_t texMode);
 
 private:
     NP2DSRenderStep();
 
     void CreateMesh();
-    void CreatePrograms();
+    void CreateProgram(uint32_t mode);
     /// Files a primitive into a pack and stages its vertices, or drops it at a limit.
     void Accept(const Vertex* vertices, uint8_t kind, bool blended, uint32_t texID, uint32_t texMode,
                 uint32_t filter, uint32_t srcABM, uint32_t dstABM);
@@ -196,7 +193,12 @@ private:
     std::unique_ptr<NP2DSRenderMesh> mLineMesh; // lines and triangles
     std::unique_ptr<NP2DSRenderMesh> mQuadMesh;
     std::unique_ptr<NPShaderProgram> mPrograms[kTextureModeCount];
-    bool mProgramsBuilt = false;
+    // A mode's program has been built, or its building failed and was logged.
+    bool mProgramTried[kTextureModeCount] = {};
+    // The content's vertex text, read and checked once for all five programs.
+    bool mVertexOverlayRead = false;
+    bool mHasVertexOverlay = false;
+    std::string mVertexOverlay;
 
     std::unique_ptr<Vertex[]> mStaging;
     uint16_t mQueuedVertices = 0;

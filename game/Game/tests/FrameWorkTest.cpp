@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <vector>
 
@@ -263,11 +265,11 @@ TEST(FrameWorkLifeTest, ArtFontsAndPhotoTargetFollowTheFirstFrame) {
     NPConfig::mArtFontVec.clear();
 }
 
-// The start's images are decoded ahead in the loop's spare moments before the first frame, and only
-// then: a first frame drawn at launch (a window whose start-up outlasted the frame interval) leaves
-// nothing to decode ahead, where a first frame drawn later (a fixed step, or a quick start) finds
-// them all decoded, and the images it did not take are counted once after it.
-TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadOnlyBeforeTheFirstFrame) {
+// The start's images are decoded on a helper from start-up on, whenever the first frame comes: a
+// first frame drawn at launch (a window whose start-up outlasted the frame interval) waits for what
+// is left, as does one drawn later from the loop, and the images it did not take are counted once
+// after it.
+TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
     // A picture of one pixel.
     const std::string png(
         "\x89\x50\x4E\x47\x0D\x0A\x1A\x0A\x00\x00\x00\x0D\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
@@ -278,7 +280,7 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadOnlyBeforeTheFirstFrame) {
         SCOPED_TRACE(drawnAtLaunch ? "first frame at launch" : "first frame in the loop");
         testsupport::VirtualClock clock(1000000);
         testsupport::FileSandbox sandbox;
-        sandbox.Bundle().Write("Texture/StartImages.txt", "Texture/One.png\nTexture/Two.png\n");
+        sandbox.Bundle().Write("Texture/StartImages.txt", "Texture/One.png\n../Outside.png\nTexture/Two.png\n");
         sandbox.Bundle().Write("Texture/One.png", png);
         sandbox.Bundle().Write("Texture/Two.png", png);
         testsupport::LogCapture log;
@@ -286,6 +288,7 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadOnlyBeforeTheFirstFrame) {
         if (drawnAtLaunch) {
             clock.Advance(33);
             r3aFrameWorkUpdate();
+            EXPECT_TRUE(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"));
             r3aFrameWorkRender();
         }
         // The loop's spare moments, as many as it takes.
@@ -296,14 +299,22 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadOnlyBeforeTheFirstFrame) {
         if (!drawnAtLaunch) {
             clock.Advance(33);
             r3aFrameWorkUpdate();
+            EXPECT_TRUE(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"));
             r3aFrameWorkRender();
         }
         clock.Advance(33);
         r3aFrameWorkUpdate();
-        EXPECT_EQ(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"), !drawnAtLaunch);
-        // Neither image is one this game's first frame draws.
-        EXPECT_EQ(log.Contains("2 of the images of Texture/StartImages.txt were not drawn by the first frame"),
-                  !drawnAtLaunch);
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("images of Texture/StartImages.txt decoded ahead") !=
+                                           std::string::npos;
+                                }),
+                  1);
+        // Neither image is one this game's first frame draws; the name outside the content folder
+        // was never opened.
+        EXPECT_TRUE(log.Contains("2 of the images of Texture/StartImages.txt were not drawn by the first frame"));
+        EXPECT_FALSE(log.Contains("Outside.png"));
         EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
         r3aFrameWorkDone();
     }

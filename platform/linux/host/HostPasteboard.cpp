@@ -120,6 +120,11 @@ bool SetPasteboardItems(const std::string& board, const PasteboardItems& items) 
         return false;
     }
     for (const auto& [type, bytes] : items) {
+        // An item that already holds these very bytes is left as it is: apps register the same
+        // items at every start, and each write waits for the disk.
+        if (PasteboardData(board, type) == bytes) {
+            continue;
+        }
         std::string why;
         if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why)) {
             Log("Pasteboards: cannot write %s/%s (%s)", board.c_str(), type.c_str(), why.c_str());

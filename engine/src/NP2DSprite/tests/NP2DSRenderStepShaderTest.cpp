@@ -202,6 +202,31 @@ TEST_F(BatchShaders, PacksWithoutAProgramCountAsDropped) {
     EXPECT_NE(lines[0].find("no usable shader program"), std::string::npos) << lines[0];
 }
 
+// A mode's program is built when the mode is first drawn, so a start builds only those its first
+// frames draw; PreparePrograms builds the rest. The content's vertex text is checked once for all.
+TEST_F(BatchShaders, AModesProgramIsBuiltWhenItIsFirstDrawn) {
+    mSandbox->Bundle().Write("Shader/DefaultVS.shader", kNotGLSL);
+    mSandbox->Bundle().Write("Shader/DefaultPS_Add.shader", kNotGLSL);
+    Start();
+    EXPECT_TRUE(BatcherLines().empty()) << "nothing is built before a draw";
+
+    const Quad quad(8, 8, 56, 56);
+    mStep->AddNARect(quad.v, SolidTexture(kRed), kModulate, 0);
+    mStep->RenderImmediate();
+    EXPECT_TRUE(Near(At(32, 32), kRed)) << Show(At(32, 32));
+    std::vector<std::string> lines = BatcherLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Shader/DefaultVS.shader"), std::string::npos) << lines[0];
+
+    mStep->PreparePrograms();
+    lines = BatcherLines();
+    ASSERT_EQ(lines.size(), 2u) << "the vertex text is reported once";
+    EXPECT_NE(lines[1].find("Shader/DefaultPS_Add.shader"), std::string::npos) << lines[1];
+    EXPECT_TRUE(mStep->IsReady());
+    mStep->PreparePrograms();
+    EXPECT_EQ(BatcherLines().size(), 2u) << "nothing is built twice";
+}
+
 } // namespace
 
 } // namespace NP2DSRenderStepShaderTestCases

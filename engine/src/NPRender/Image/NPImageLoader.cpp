@@ -1,6 +1,7 @@
 #include "NPImageLoader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "NPPixelBuffer.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
+
+#include <pthread.h>
 
 NPImageLoader* NPImageLoader::sInstance = nullptr;
 
@@ -43,7 +46,9 @@ void NPImageLoader::ShutDown() {
 
 NPImageLoader::NPImageLoader() = default;
 
-NPImageLoader::~NPImageLoader() = default;
+NPImageLoader::~NPImageLoader() {
+    DropPreparedImages();
+}
 
 void NPImageLoader::AddReader(NPImageReader* reader) {
     if (reader == nullptr) {
@@ -73,13 +78,19 @@ const NPImageReader* NPImageLoader::GetReader(const std::string& fileName) const
 
 std::unique_ptr<NPPixelBuffer> NPImageLoader::ReadImageFile(const std::string& fileName) const {
     {
-        std::lock_guard<std::mutex> lock(mPreparedMutex);
+        std::unique_lock<std::mutex> lock(mPreparedMutex);
+        // The helper is decoding it: waiting costs less than decoding it a second time.
+        mDecoded.wait(lock, [&] { return mDecoding.empty() || mDecoding != fileName; });
         auto it = mPrepared.find(fileName);
         if (it != mPrepared.end()) {
             std::unique_ptr<NPPixelBuffer> image = std::move(it->second);
             mPreparedBytes -= image->GetDataSize();
             mPrepared.erase(it);
             return image;
+        }
+        // Not reached yet: decoded here, and no longer by the helper.
+        for (auto ahead = mAhead.begin(); ahead != mAhead.end();) {
+            ahead = *ahead == fileName ? mAhead.erase(ahead) : ahead + 1;
         }
     }
     return DecodeImageFile(fileName);
@@ -105,7 +116,46 @@ bool NPImageLoader::PrepareImageFile(const std::string& fileName) {
     return true;
 }
 
+bool NPImageLoader::PrepareImageFilesAhead(std::vector<std::string> fileNames) {
+    std::lock_guard<std::mutex> lock(mPreparedMutex);
+    if (mAheadStarted) {
+        return false;
+    }
+    mAheadStarted = true;
+    mAhead.assign(std::make_move_iterator(fileNames.begin()), std::make_move_iterator(fileNames.end()));
+    mAheadThread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "PrepareImages");
+        std::unique_lock<std::mutex> lock(mPreparedMutex);
+        while (!mAhead.empty()) {
+            mDecoding = std::move(mAhead.front());
+            mAhead.pop_front();
+            lock.unlock();
+            const bool prepared = PrepareImageFile(mDecoding);
+            lock.lock();
+            mAheadPrepared += prepared ? 1 : 0;
+            mDecoding.clear();
+            mDecoded.notify_all();
+        }
+    });
+    return true;
+}
+
+size_t NPImageLoader::FinishPreparingAhead() {
+    if (mAheadThread.joinable()) {
+        mAheadThread.join();
+    }
+    std::lock_guard<std::mutex> lock(mPreparedMutex);
+    return mAheadPrepared;
+}
+
 size_t NPImageLoader::DropPreparedImages() {
+    {
+        std::lock_guard<std::mutex> lock(mPreparedMutex);
+        mAhead.clear();
+    }
+    if (mAheadThread.joinable()) {
+        mAheadThread.join();
+    }
     std::lock_guard<std::mutex> lock(mPreparedMutex);
     const size_t count = mPrepared.size();
     mPrepared.clear();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NPObjectRef.h"
@@ -46,7 +49,17 @@ public:
     /// decodes the images of its first page in time it would otherwise only wait. False when the
     /// file does not decode, or when kMaxPreparedBytes are kept already.
     bool PrepareImageFile(const std::string& fileName);
-    /// Frees the prepared images that no read has taken; their count.
+    /// Decodes the files on a helper thread of its own, in order, as PrepareImageFile does: the
+    /// start decodes the images of its first page while the main thread starts the game. A read
+    /// of a file the helper is decoding waits for it; a read of a file it has not reached yet
+    /// takes that file off its list and decodes it itself. Only one helper at a time: false when
+    /// one was started already.
+    bool PrepareImageFilesAhead(std::vector<std::string> fileNames);
+    /// Waits for the helper to decode what is left on its list; the count of the files it decoded
+    /// (those taken off its list by reads not counted). 0 when none was started.
+    size_t FinishPreparingAhead();
+    /// Frees the prepared images that no read has taken; their count. A helper still decoding
+    /// stops after its current file.
     size_t DropPreparedImages();
 
     /// The most prepared pixels kept at once.
@@ -63,4 +76,12 @@ private:
     mutable std::mutex mPreparedMutex;
     mutable std::map<std::string, std::unique_ptr<NPPixelBuffer>> mPrepared;
     mutable size_t mPreparedBytes = 0;
+    // The helper's list (under mPreparedMutex): files not reached yet, the one it decodes, and
+    // what it decoded. A read waits on mDecoded while the helper decodes the file it wants.
+    mutable std::deque<std::string> mAhead;
+    mutable std::string mDecoding;
+    mutable std::condition_variable mDecoded;
+    size_t mAheadPrepared = 0;
+    bool mAheadStarted = false;
+    std::thread mAheadThread;
 };

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "NPImageLoader.h"
 #include "NPImageReaderPNG.h"
 #include "NPImageReaderPVR.h"
+#include "NPImageReaderXZD.h"
 #include "NPImageTestImages.h"
 #include "NPPixelBuffer.h"
 #include "TestSupport.h"
@@ -289,6 +292,62 @@ TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
     std::unique_ptr<NPPixelBuffer> b = Loader().ReadImageFile("b.xzd");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetData()[0], 5);
+}
+
+// A helper decodes a list ahead: what it decoded is taken by the next read even when the file has
+// changed since, files that do not decode are not counted, and only one helper runs at a time.
+TEST_F(ImageLoader, AHelperDecodesAListAheadOnce) {
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x01"));
+    sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x02"));
+    sandbox.Bundle().Write("bad.png", "\x89PNG but nothing after");
+    EXPECT_EQ(Loader().FinishPreparingAhead(), 0u) << "none started";
+    {
+        testsupport::LogCapture quiet;
+        ASSERT_TRUE(Loader().PrepareImageFilesAhead({"a.xzd", "bad.png", "missing.xzd", "b.xzd"}));
+        EXPECT_FALSE(Loader().PrepareImageFilesAhead({"a.xzd"}));
+        EXPECT_EQ(Loader().FinishPreparingAhead(), 2u);
+    }
+    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x07"));
+    std::unique_ptr<NPPixelBuffer> a = Loader().ReadImageFile("a.xzd");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetData()[0], 1);
+    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // b.xzd
+}
+
+// Reads race the helper through its own list, from the far end: each gets its file's pixels,
+// whether the helper decoded it, was decoding it or had not reached it, and dropping the rest
+// stops the helper.
+TEST_F(ImageLoader, ReadsDuringTheHelpersListGetTheirOwnFiles) {
+    testsupport::FileSandbox sandbox;
+    constexpr int kFiles = 40;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        names.push_back("img" + std::to_string(i) + ".xzd");
+        sandbox.Bundle().Write(names.back(), Xzd(1, 1, 1, std::string(1, static_cast<char>(i + 1))));
+    }
+    for (int round = 0; round < 2; ++round) {
+        NPImageLoader loader;
+        loader.AddReader(new NPImageReaderXZD());
+        ASSERT_TRUE(loader.PrepareImageFilesAhead(names));
+        for (int i = kFiles - 1; i >= kFiles / 2; --i) {
+            std::unique_ptr<NPPixelBuffer> image = loader.ReadImageFile(names[static_cast<size_t>(i)]);
+            ASSERT_NE(image, nullptr) << i;
+            EXPECT_EQ(image->GetData()[0], i + 1) << i;
+        }
+        if (round == 0) {
+            EXPECT_LE(loader.FinishPreparingAhead(), static_cast<size_t>(kFiles));
+            for (int i = 0; i < kFiles / 2; ++i) {
+                std::unique_ptr<NPPixelBuffer> image = loader.ReadImageFile(names[static_cast<size_t>(i)]);
+                ASSERT_NE(image, nullptr) << i;
+                EXPECT_EQ(image->GetData()[0], i + 1) << i;
+            }
+            EXPECT_EQ(loader.DropPreparedImages(), 0u);
+        } else {
+            // What is left is dropped; the loader's end waits for the helper.
+            loader.DropPreparedImages();
+        }
+    }
 }
 
 } // namespace

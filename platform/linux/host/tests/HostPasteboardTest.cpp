@@ -128,6 +128,24 @@ TEST_F(Pasteboards, SettingItemsReplacesEveryItemOfThatPasteboardOnly) {
     EXPECT_EQ(Entries(mBoards + "/other"), std::vector<std::string>{"a"});
 }
 
+// An item set again to the bytes it holds is left as it is (apps register the same items at every
+// start); an item with other bytes is replaced.
+TEST_F(Pasteboards, AnItemSetToTheBytesItHoldsIsNotWrittenAgain) {
+    ASSERT_TRUE(host::SetPasteboardItems("board", {{"a", kPasteboardBytes}, {"b", "2"}}));
+    struct stat a {};
+    struct stat b {};
+    ASSERT_EQ(stat((mBoards + "/board/a").c_str(), &a), 0);
+    ASSERT_EQ(stat((mBoards + "/board/b").c_str(), &b), 0);
+    ASSERT_TRUE(host::SetPasteboardItems("board", {{"a", kPasteboardBytes}, {"b", "3"}}));
+    struct stat again {};
+    ASSERT_EQ(stat((mBoards + "/board/a").c_str(), &again), 0);
+    EXPECT_EQ(again.st_ino, a.st_ino) << "the same bytes: not rewritten";
+    ASSERT_EQ(stat((mBoards + "/board/b").c_str(), &again), 0);
+    EXPECT_NE(again.st_ino, b.st_ino) << "other bytes: replaced";
+    EXPECT_EQ(host::PasteboardData("board", "a"), kPasteboardBytes);
+    EXPECT_EQ(host::PasteboardData("board", "b"), "3");
+}
+
 // A pasteboard made for one exchange goes whole: its items and its folder, and nothing else. The
 // general pasteboard, a name that would leave the folder and a pasteboard that is a link stay; a
 // writer's temporary keeps its folder.
