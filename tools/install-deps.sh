@@ -15,7 +15,7 @@ packages=(
     # libraries the engine and the game use
     libcurl4-openssl-dev libfreetype-dev libpng-dev libgif-dev libjpeg62-turbo-dev
     libtinyxml2-dev libjsoncpp-dev libvorbis-dev libogg-dev zlib1g-dev libminizip-dev
-    liblz4-dev libssl-dev libsqlite3-dev libplist-dev
+    liblz4-dev libbrotli-dev libssl-dev libsqlite3-dev libplist-dev
     # fonts the configuration names
     fonts-wqy-microhei fonts-dejavu-core
 )

@@ -17,6 +17,7 @@
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
 #include "NPAudio.h"
+#include "NPAudioEntryTable.h"
 #include "NPAudioManager.h"
 #include "NPColor.h"
 #include "NPConfig.h"
@@ -77,6 +78,11 @@ const char* const kStartImageFile = "Texture/StartImages.txt";
 const char* const kStartDocumentFile = "Config/StartDocuments.txt";
 size_t gStartImagesListed = 0;
 bool gStartImagesAhead = false;
+// The sounds the first page registers (the content's Sound/StartSounds.txt), loaded on a helper
+// while the game starts; those no registration has taken are freed once the first frame is drawn.
+const char* const kStartSoundFile = "Sound/StartSounds.txt";
+size_t gStartSoundsListed = 0;
+bool gStartSoundsAhead = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -112,6 +118,10 @@ void PrepareAfterFirstFrame() {
                    kStartImageFile);
         }
     }
+    if (const size_t unused = NPAudioEntryTable::DropLoadedAhead(); unused != 0) {
+        r3aLog("r3aFrameWork: %zu of the sounds of %s were not registered by the first frame", unused,
+               kStartSoundFile);
+    }
     NP2DSLib::LoadArtFonts();
     if (NP2DSRenderStep::sInstance != nullptr) {
         NP2DSRenderStep::sInstance->PreparePrograms();
@@ -121,32 +131,52 @@ void PrepareAfterFirstFrame() {
     }
 }
 
-// Has a helper decode the images of the start's list while the game starts.
-void PrepareStartImages() {
+// The names of a start list that stay inside the content folder (only those are opened).
+std::vector<std::string> ReadStartList(const char* fileName) {
     std::string text;
-    if (NPImageLoader::sInstance == nullptr || NPShader::ReadFile(kStartImageFile, text) != NPShader::FileRead) {
-        return;
-    }
     std::vector<std::string> names;
+    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
+        return names;
+    }
     for (std::string& name : NPStringUtil::ListLines(text)) {
-        // Only names that stay inside the content folder are opened.
         if (r3a::IsContainedName(name.c_str())) {
             names.push_back(std::move(name));
         }
     }
+    return names;
+}
+
+// Has helpers decode the images and sounds of the start's lists while the game starts.
+void PrepareStartImages() {
+    if (NPImageLoader::sInstance == nullptr) {
+        return;
+    }
+    std::vector<std::string> names = ReadStartList(kStartImageFile);
     gStartImagesListed = names.size();
     gStartImagesAhead = NPImageLoader::sInstance->PrepareImageFilesAhead(std::move(names));
 }
 
-// The first frame's pictures are all there: what the helper has left is decoded before it.
-void FinishStartImages() {
-    if (!gStartImagesAhead || NPImageLoader::sInstance == nullptr) {
-        return;
+void PrepareStartSounds() {
+    std::vector<std::string> names = ReadStartList(kStartSoundFile);
+    gStartSoundsListed = names.size();
+    gStartSoundsAhead = NPAudioEntryTable::LoadAhead(std::move(names));
+}
+
+// The first frame's pictures and sounds are all there: what the helpers have left is made before
+// it.
+void FinishStartLists() {
+    if (gStartImagesAhead && NPImageLoader::sInstance != nullptr) {
+        gStartImagesAhead = false;
+        const size_t prepared = NPImageLoader::sInstance->FinishPreparingAhead();
+        r3aLog("r3aFrameWork: %zu of the %zu images of %s decoded ahead", prepared, gStartImagesListed,
+               kStartImageFile);
     }
-    gStartImagesAhead = false;
-    const size_t prepared = NPImageLoader::sInstance->FinishPreparingAhead();
-    r3aLog("r3aFrameWork: %zu of the %zu images of %s decoded ahead", prepared, gStartImagesListed,
-           kStartImageFile);
+    if (gStartSoundsAhead) {
+        gStartSoundsAhead = false;
+        const size_t loaded = NPAudioEntryTable::FinishLoadingAhead();
+        r3aLog("r3aFrameWork: %zu of the %zu sounds of %s loaded ahead", loaded, gStartSoundsListed,
+               kStartSoundFile);
+    }
 }
 
 } // namespace
@@ -278,6 +308,7 @@ void r3aFrameWorkInit(int width, int height) {
     NPFTDraw::Init();
     NPGUILib::Init();
     NPAudio::Init();
+    PrepareStartSounds();
     NPInput::Init();
     host::MarkStartStage("fonts, GUI, audio, input");
     NPRender::sInstance->SetResolutionW(static_cast<uint32_t>(width));
@@ -308,7 +339,7 @@ void r3aFrameWorkUpdate(void) {
     }
     const FrameLimiter::Tick tick = gLimiter.Step(LowClock(), *GameConfig::self);
     if (tick.due) {
-        FinishStartImages();
+        FinishStartLists();
         if (Zudad::App::self != nullptr) {
             Zudad::App::self->Update(tick.dt);
         }
@@ -398,6 +429,8 @@ void r3aFrameWorkResume(void) {
 
 void r3aFrameWorkDone(void) {
     NPPreparedDocuments::Drop();
+    // A start that ends before its first frame: the sound helper stops before the audio loader goes.
+    NPAudioEntryTable::DropLoadedAhead();
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
     // Its target is a GL object: it goes while the renderer is still there.
     HalvornGame::PhotoCreator::ShutDown();
@@ -441,6 +474,8 @@ void r3aFrameWorkDone(void) {
     gStartStatesWarmed = 0;
     gStartImagesListed = 0;
     gStartImagesAhead = false;
+    gStartSoundsListed = 0;
+    gStartSoundsAhead = false;
 }
 
 bool r3aFrameWorkRedraw(void) {

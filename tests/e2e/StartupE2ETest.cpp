@@ -83,6 +83,11 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     ASSERT_NE(decoded, std::string::npos) << run.err;
     EXPECT_LT(decoded, rendered);
     EXPECT_EQ(run.err.find("not drawn by the first frame"), std::string::npos) << run.err;
+    // So is the sound the logo registers.
+    const size_t loaded = run.err.find("r3aFrameWork: 1 of the 1 sounds of Sound/StartSounds.txt loaded ahead");
+    ASSERT_NE(loaded, std::string::npos) << run.err;
+    EXPECT_LT(loaded, rendered);
+    EXPECT_EQ(run.err.find("not registered by the first frame"), std::string::npos) << run.err;
     // Every document the start reads up to its first frame was parsed ahead, and taken.
     std::ifstream documentList(std::string(HALVORN_CONTENT) + "/Config/StartDocuments.txt");
     size_t documents = 0;

@@ -1,6 +1,32 @@
 #include "NPAudioEntryTable.h"
 
 #include "NPAudioLoader.h"
+#include "NPPreparedAhead.h"
+
+namespace {
+
+// The sounds loaded ahead, by path.
+NPPreparedAhead<NPAudioEntry>& LoadedAhead() {
+    static NPPreparedAhead<NPAudioEntry> ahead;
+    return ahead;
+}
+
+std::unique_ptr<NPAudioEntry> Decode(const std::string& path) {
+    if (NPAudioLoader::sInstance == nullptr) {
+        return nullptr;
+    }
+    auto entry = std::make_unique<NPAudioEntry>();
+    _r3aSoundInfo& info = entry->info;
+    if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format,
+                                        info.byteRate, info.channels, info.codec, info.bits, entry->samples,
+                                        true)) {
+        return nullptr;
+    }
+    info.data = entry->samples.get();
+    return entry;
+}
+
+} // namespace
 
 NPAudioEntryTable::NPAudioEntryTable() : mNumbers(kSize) {
     mNumbers.AllocID();
@@ -24,18 +50,22 @@ int32_t NPAudioEntryTable::FindByName(const std::string& path) const {
 }
 
 std::unique_ptr<NPAudioEntry> NPAudioEntryTable::Load(const std::string& path) {
-    if (NPAudioLoader::sInstance == nullptr) {
-        return nullptr;
+    if (std::unique_ptr<NPAudioEntry> entry = LoadedAhead().Take(path)) {
+        return entry;
     }
-    auto entry = std::make_unique<NPAudioEntry>();
-    _r3aSoundInfo& info = entry->info;
-    if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format,
-                                        info.byteRate, info.channels, info.codec, info.bits, entry->samples,
-                                        true)) {
-        return nullptr;
-    }
-    info.data = entry->samples.get();
-    return entry;
+    return Decode(path);
+}
+
+bool NPAudioEntryTable::LoadAhead(std::vector<std::string> paths) {
+    return LoadedAhead().Start(std::move(paths), Decode, "PrepareSounds");
+}
+
+size_t NPAudioEntryTable::FinishLoadingAhead() {
+    return LoadedAhead().Finish();
+}
+
+size_t NPAudioEntryTable::DropLoadedAhead() {
+    return LoadedAhead().Drop();
 }
 
 int32_t NPAudioEntryTable::Store(std::unique_ptr<NPAudioEntry> entry, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "NPIDAllocator.h"
 #include "r3aSound.h"
@@ -35,8 +36,17 @@ public:
     NPAudioEntry* Get(int32_t number) const;
     /// The number of the stored entry with this path (exact comparison), -1 when none.
     int32_t FindByName(const std::string& path) const;
-    /// Decodes path whole through the audio loader; null when it cannot be read.
+    /// Decodes path whole through the audio loader; null when it cannot be read. A sound loaded
+    /// ahead (LoadAhead) is taken instead of decoded again.
     static std::unique_ptr<NPAudioEntry> Load(const std::string& path);
+    /// Decodes the files on a helper thread while the game starts, for the next Load of each: the
+    /// start loads its first page's sounds so. Once in the process's life: false after the first.
+    static bool LoadAhead(std::vector<std::string> paths);
+    /// Waits for the helper's rest; the count it loaded.
+    static size_t FinishLoadingAhead();
+    /// Frees what no Load took, stopping the helper after its current file; their count. Before the
+    /// audio loader is shut down.
+    static size_t DropLoadedAhead();
     /// Takes the lowest free number and stores entry there (replacing what was stored), giving it
     /// path and number. -1 when every number is taken.
     int32_t Store(std::unique_ptr<NPAudioEntry> entry, const std::string& path);

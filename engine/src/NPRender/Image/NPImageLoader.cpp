@@ -1,7 +1,6 @@
 #include "NPImageLoader.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@
 #include "NPPixelBuffer.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
-
-#include <pthread.h>
 
 NPImageLoader* NPImageLoader::sInstance = nullptr;
 
@@ -77,90 +74,43 @@ const NPImageReader* NPImageLoader::GetReader(const std::string& fileName) const
 }
 
 std::unique_ptr<NPPixelBuffer> NPImageLoader::ReadImageFile(const std::string& fileName) const {
-    {
-        std::unique_lock<std::mutex> lock(mPreparedMutex);
-        // The helper is decoding it: waiting costs less than decoding it a second time.
-        mDecoded.wait(lock, [&] { return mDecoding.empty() || mDecoding != fileName; });
-        auto it = mPrepared.find(fileName);
-        if (it != mPrepared.end()) {
-            std::unique_ptr<NPPixelBuffer> image = std::move(it->second);
-            mPreparedBytes -= image->GetDataSize();
-            mPrepared.erase(it);
-            return image;
-        }
-        // Not reached yet: decoded here, and no longer by the helper.
-        for (auto ahead = mAhead.begin(); ahead != mAhead.end();) {
-            ahead = *ahead == fileName ? mAhead.erase(ahead) : ahead + 1;
-        }
+    if (std::unique_ptr<NPPixelBuffer> image = mPrepared.Take(fileName)) {
+        return image;
+    }
+    return DecodeImageFile(fileName);
+}
+
+std::unique_ptr<NPPixelBuffer> NPImageLoader::DecodeToKeep(const std::string& fileName) const {
+    if (mPrepared.PreparedBytes() >= kMaxPreparedBytes) {
+        return nullptr;
     }
     return DecodeImageFile(fileName);
 }
 
 bool NPImageLoader::PrepareImageFile(const std::string& fileName) {
-    {
-        std::lock_guard<std::mutex> lock(mPreparedMutex);
-        if (mPrepared.count(fileName) != 0) {
-            return true;
-        }
-        if (mPreparedBytes >= kMaxPreparedBytes) {
-            return false;
-        }
+    if (mPrepared.Has(fileName)) {
+        return true;
     }
-    std::unique_ptr<NPPixelBuffer> image = DecodeImageFile(fileName);
+    std::unique_ptr<NPPixelBuffer> image = DecodeToKeep(fileName);
     if (!image) {
         return false;
     }
-    std::lock_guard<std::mutex> lock(mPreparedMutex);
-    mPreparedBytes += image->GetDataSize();
-    mPrepared[fileName] = std::move(image);
+    mPrepared.Put(fileName, std::move(image));
     return true;
 }
 
 bool NPImageLoader::PrepareImageFilesAhead(std::vector<std::string> fileNames) {
-    std::lock_guard<std::mutex> lock(mPreparedMutex);
-    if (mAheadStarted) {
-        return false;
-    }
-    mAheadStarted = true;
-    mAhead.assign(std::make_move_iterator(fileNames.begin()), std::make_move_iterator(fileNames.end()));
-    mAheadThread = std::thread([this] {
-        pthread_setname_np(pthread_self(), "PrepareImages");
-        std::unique_lock<std::mutex> lock(mPreparedMutex);
-        while (!mAhead.empty()) {
-            mDecoding = std::move(mAhead.front());
-            mAhead.pop_front();
-            lock.unlock();
-            const bool prepared = PrepareImageFile(mDecoding);
-            lock.lock();
-            mAheadPrepared += prepared ? 1 : 0;
-            mDecoding.clear();
-            mDecoded.notify_all();
-        }
-    });
-    return true;
+    return mPrepared.Start(
+        std::move(fileNames), [this](const std::string& fileName) { return DecodeToKeep(fileName); },
+        "PrepareImages");
 }
 
 size_t NPImageLoader::FinishPreparingAhead() {
-    if (mAheadThread.joinable()) {
-        mAheadThread.join();
-    }
-    std::lock_guard<std::mutex> lock(mPreparedMutex);
-    return mAheadPrepared;
+    return mPrepared.Finish();
 }
 
 size_t NPImageLoader::DropPreparedImages() {
-    {
-        std::lock_guard<std::mutex> lock(mPreparedMutex);
-        mAhead.clear();
-    }
-    if (mAheadThread.joinable()) {
-        mAheadThread.join();
-    }
-    std::lock_guard<std::mutex> lock(mPreparedMutex);
-    const size_t count = mPrepared.size();
-    mPrepared.clear();
-    mPreparedBytes = 0;
-    return count;
+    return mPrepared.Drop();
 }
 
 namespace {

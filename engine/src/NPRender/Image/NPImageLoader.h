@@ -1,18 +1,15 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <map>
+#include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "NPObjectRef.h"
+#include "NPPixelBuffer.h"
+#include "NPPreparedAhead.h"
 
 class NPImageReader;
-class NPPixelBuffer;
 class NPStream;
 
 /// Decodes image files with the first registered reader that accepts the file's suffix. One
@@ -52,8 +49,8 @@ public:
     /// Decodes the files on a helper thread of its own, in order, as PrepareImageFile does: the
     /// start decodes the images of its first page while the main thread starts the game. A read
     /// of a file the helper is decoding waits for it; a read of a file it has not reached yet
-    /// takes that file off its list and decodes it itself. Only one helper at a time: false when
-    /// one was started already.
+    /// takes that file off its list and decodes it itself. One helper at a time: false when one
+    /// was started and its images not dropped.
     bool PrepareImageFilesAhead(std::vector<std::string> fileNames);
     /// Waits for the helper to decode what is left on its list; the count of the files it decoded
     /// (those taken off its list by reads not counted). 0 when none was started.
@@ -71,17 +68,11 @@ public:
 private:
     std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName) const;
 
+    // Decoded for keeping, unless kMaxPreparedBytes are kept already.
+    std::unique_ptr<NPPixelBuffer> DecodeToKeep(const std::string& fileName) const;
+
     std::vector<std::unique_ptr<NPImageReader>> mReaders;
-    // Prepared images by file name, and their bytes; reads may come from any thread.
-    mutable std::mutex mPreparedMutex;
-    mutable std::map<std::string, std::unique_ptr<NPPixelBuffer>> mPrepared;
-    mutable size_t mPreparedBytes = 0;
-    // The helper's list (under mPreparedMutex): files not reached yet, the one it decodes, and
-    // what it decoded. A read waits on mDecoded while the helper decodes the file it wants.
-    mutable std::deque<std::string> mAhead;
-    mutable std::string mDecoding;
-    mutable std::condition_variable mDecoded;
-    size_t mAheadPrepared = 0;
-    bool mAheadStarted = false;
-    std::thread mAheadThread;
+    // Prepared images by file name; reads may come from any thread.
+    mutable NPPreparedAhead<NPPixelBuffer> mPrepared{
+        [](const NPPixelBuffer& image) { return image.GetDataSize(); }};
 };

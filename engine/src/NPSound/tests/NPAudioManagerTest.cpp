@@ -8,6 +8,7 @@
 #include "NPAudio.h"
 #include "NPAudioChannel.h"
 #include "NPAudioChannelCache.h"
+#include "NPAudioEntryTable.h"
 #include "NPAudioManager.h"
 #include "NPBGMManagerNew.h"
 #include "NPSFXManagerNew.h"
@@ -280,6 +281,27 @@ TEST_F(ManagerTest, MusicThreadWakesPeriodicallyAndEndsAtOnce) {
     mBGM->ReleaseAudioResource();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_FALSE(mBGM->IsThreadRunning());
+}
+
+// ---- Loaded ahead --------------------------------------------------------------------------------
+
+// An effect loaded ahead is registered from what the helper decoded, even when its file has changed
+// since (the start reads each once); an effect not on the list and one that does not decode are
+// read as before, and what no registration took is dropped.
+TEST_F(ManagerTest, AnEffectLoadedAheadIsRegisteredFromTheHelpersCopy) {
+    const std::string ahead = Wav("sfx/ahead.wav", 300);
+    const std::string unused = Wav("sfx/unused.wav", 500);
+    mDir.Write("Sound/sfx/broken.wav", "RIFF but nothing after");
+    ASSERT_TRUE(NPAudioEntryTable::LoadAhead({ahead, "Sound/sfx/broken.wav", unused}));
+    EXPECT_FALSE(NPAudioEntryTable::LoadAhead({ahead}));
+    EXPECT_EQ(NPAudioEntryTable::FinishLoadingAhead(), 2u);
+    mDir.Write(ahead, "RIFF but nothing after");
+    const int16_t effect = mSFX->AddSFX(ahead, 0);
+    EXPECT_EQ(effect, 1);
+    EXPECT_EQ(mSFX->AddSFX("Sound/sfx/broken.wav", 0), -1);
+    EXPECT_EQ(NPAudioEntryTable::DropLoadedAhead(), 1u); // unused.wav
+    EXPECT_EQ(mSFX->AddSFX(unused, 0), 2);
+    EXPECT_EQ(NPAudioEntryTable::DropLoadedAhead(), 0u);
 }
 
 // ---- No device -----------------------------------------------------------------------------------
