@@ -26,7 +26,6 @@
 #include "NPGUILib.h"
 #include "NPImageLoader.h"
 #include "NPInput.h"
-#include "NPPreparedDocuments.h"
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "NPShader.h"
@@ -73,9 +72,6 @@ uint32_t gStartStatesWarmed = 0;
 // The images the first page decodes (the content's Texture/StartImages.txt), decoded on a helper
 // while the game starts; those no frame has taken are freed once the first frame is drawn.
 const char* const kStartImageFile = "Texture/StartImages.txt";
-// The XML documents the start reads up to its first frame (the content's Config/StartDocuments.txt),
-// parsed ahead on a helper while the window is made.
-const char* const kStartDocumentFile = "Config/StartDocuments.txt";
 size_t gStartImagesListed = 0;
 bool gStartImagesAhead = false;
 // The sounds the first page registers (the content's Sound/StartSounds.txt), loaded on a helper
@@ -107,11 +103,6 @@ int32_t LowClock() {
 // start's images decoded ahead that the first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
-    const NPPreparedDocuments::Report documents = NPPreparedDocuments::Drop();
-    if (documents.listed != 0) {
-        r3aLog("r3aFrameWork: %zu of the %zu documents of %s parsed ahead were taken", documents.taken,
-               documents.listed, kStartDocumentFile);
-    }
     if (NPImageLoader::sInstance != nullptr) {
         if (const size_t unused = NPImageLoader::sInstance->DropPreparedImages(); unused != 0) {
             r3aLog("r3aFrameWork: %zu of the images of %s were not drawn by the first frame", unused,
@@ -265,10 +256,6 @@ void DrawGameFrame() {
 }
 
 } // namespace
-
-void r3aFrameWorkPrepareStartDocuments() {
-    NPPreparedDocuments::Prepare(kStartDocumentFile, R3A_UPDATE_FOLDER);
-}
 
 extern "C" {
 
@@ -428,7 +415,6 @@ void r3aFrameWorkResume(void) {
 }
 
 void r3aFrameWorkDone(void) {
-    NPPreparedDocuments::Drop();
     // A start that ends before its first frame: the sound helper stops before the audio loader goes.
     NPAudioEntryTable::DropLoadedAhead();
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();

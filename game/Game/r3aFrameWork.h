@@ -35,11 +35,6 @@ const HalvornGame::FrameLimiter& r3aFrameWorkGetLimiter();
 bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
-// Before the window is made (the home and the content folder known): starts parsing on a helper
-// the XML documents the start reads up to its first frame, listed in the content's
-// Config/StartDocuments.txt; the loads take them as they come. What no load took is freed after
-// the first frame, with a log line that says how many were taken.
-void r3aFrameWorkPrepareStartDocuments();
 // Work for the time the loop would wait: draws ahead in one batch the draw states the start's pages
 // draw (the content's Shader/StartDrawStates.txt) that no frame has drawn yet, building the programs
 // they use, so that the GL driver prepares their code before a frame needs it. (The images the first

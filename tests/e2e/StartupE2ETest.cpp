@@ -88,17 +88,6 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     ASSERT_NE(loaded, std::string::npos) << run.err;
     EXPECT_LT(loaded, rendered);
     EXPECT_EQ(run.err.find("not registered by the first frame"), std::string::npos) << run.err;
-    // Every document the start reads up to its first frame was parsed ahead, and taken.
-    std::ifstream documentList(std::string(HALVORN_CONTENT) + "/Config/StartDocuments.txt");
-    size_t documents = 0;
-    for (std::string line; std::getline(documentList, line);) {
-        documents += !line.empty() && line[0] != '#';
-    }
-    ASSERT_GT(documents, 0u);
-    const std::string taken = "r3aFrameWork: " + std::to_string(documents) + " of the " +
-                              std::to_string(documents) +
-                              " documents of Config/StartDocuments.txt parsed ahead were taken";
-    EXPECT_NE(run.err.find(taken), std::string::npos) << run.err;
 
     std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
     std::ostringstream shipped;

@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "HostNumbers.h"
-#include "NPPreparedDocuments.h"
 #include "NPStringUtil.h"
 #include "r3aFile.h"
 
@@ -228,11 +227,7 @@ std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char*
     if (file == nullptr) {
         return nullptr;
     }
-    // Parsed ahead while the start did something else, from this very file.
-    std::unique_ptr<TiXmlDocument> doc = NPPreparedDocuments::Take(path, folder, file, maxBytes);
-    if (doc == nullptr) {
-        doc = ReadOpenDocument(file, maxBytes);
-    }
+    std::unique_ptr<TiXmlDocument> doc = ReadOpenDocument(file, maxBytes);
     r3aFileClose(file);
     return doc;
 }

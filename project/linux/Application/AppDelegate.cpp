@@ -15,7 +15,6 @@
 #include "GameConfig.h"
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
-#include "HostMappingPrefault.h"
 #include "HostNetwork.h"
 #include "HostStartStages.h"
 #include "KelvraConfig.h"
@@ -48,9 +47,6 @@ namespace {
 const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
 // How long the exit waits for a feedback form still being sent.
 constexpr uint32_t kFeedbackGraceMs = 3000;
-// The most the window's making has backed of the libraries it loads: the GL driver and its code
-// generator write about 10 MB while they are relocated.
-constexpr size_t kWindowLibraryPrefault = 32u << 20;
 
 } // namespace
 
@@ -71,27 +67,14 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     InstallUncaughtExceptionHandler(!mLaunchOptions.headless);
     // 3.
     initAppPath();
-    // While the window is made, a helper parses the documents the start reads.
-    r3aFrameWorkPrepareStartDocuments();
 
     // 4. The window has the device class's pixel size.
     DeviceSize screen = GetScreenSizeInPixels();
     // The GL driver opens its display with the window and makes the context after: asked for
     // before, it carries out the GL calls on its own thread for the context's life.
     shell::DriverThreadRequest driverThread;
-    {
-        // Making the window loads the GL driver: a helper backs its writable pages ahead of the
-        // relocations, and is done before the start goes on.
-        host::MappingPrefault prefault(kWindowLibraryPrefault);
-        prefault.Start();
-        mWindow = shell::ShellWindow::Create(static_cast<int>(screen.width), static_cast<int>(screen.height),
-                                             mLaunchOptions.fullscreen && !mLaunchOptions.headless);
-        prefault.Stop();
-        if (host::StartStagesEnabled()) {
-            r3aLog("Start: %zu KB of %zu library mappings backed ahead while the window was made",
-                   prefault.BackedBytes() >> 10, prefault.BackedMappings());
-        }
-    }
+    mWindow = shell::ShellWindow::Create(static_cast<int>(screen.width), static_cast<int>(screen.height),
+                                         mLaunchOptions.fullscreen && !mLaunchOptions.headless);
     if (!mWindow) {
         return false;
     }

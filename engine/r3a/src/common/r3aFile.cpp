@@ -337,19 +337,6 @@ int64_t UpdateCopyByteLimit(const char* path) {
     return 64 * kMiB;
 }
 
-bool IdentityOf(r3aFile* file, FileIdentity& identity) {
-    struct stat st {};
-    if (file == nullptr || fstat(fileno(file->stream), &st) != 0) {
-        return false;
-    }
-    identity.device = static_cast<uint64_t>(st.st_dev);
-    identity.inode = static_cast<uint64_t>(st.st_ino);
-    identity.size = static_cast<int64_t>(st.st_size);
-    identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    identity.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return true;
-}
-
 bool IsUpdateCopy(const r3aFile* file) {
     return file != nullptr && file->updateCopy;
 }

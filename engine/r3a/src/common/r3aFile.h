@@ -95,21 +95,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 /// Drops the update index, as before r3aFileInit (engine shutdown and tests).
 void FileShutdown();
 
-/// What tells an open file from any other and from itself changed: its device and inode, its size
-/// and the times of its last change. Equal identities name the same file as it was.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = -1;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
-    }
-};
-/// The identity of an open file; false (identity untouched) when it cannot be told.
-bool IdentityOf(r3aFile* file, FileIdentity& identity);
 
 // ---- Update-folder copies ------------------------------------------------------------------
 // A download may leave a damaged, cut or oversized copy in the update folder. The shipped file of
