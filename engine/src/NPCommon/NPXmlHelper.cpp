@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "HostNumbers.h"
+#include "NPPreparedAhead.h"
 #include "NPStringUtil.h"
 #include "r3aFile.h"
 
@@ -234,12 +235,46 @@ std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char*
 
 } // namespace
 
-std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
+namespace {
+
+std::unique_ptr<TiXmlDocument> LoadNow(const std::string& path, const char* folder, size_t maxBytes) {
     if (folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
         return r3a::ReadWithShippedFallback(path, "not readable as XML",
                                             [&] { return ReadDocument(path, folder, maxBytes); });
     }
     return ReadDocument(path, folder, maxBytes);
+}
+
+// Documents parsed ahead through the update folder with the default bound, by path.
+NPPreparedAhead<TiXmlDocument>& PreparedDocuments() {
+    static NPPreparedAhead<TiXmlDocument> prepared;
+    return prepared;
+}
+
+} // namespace
+
+std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
+    if (maxBytes == kMaxDocumentBytes && folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
+        if (std::unique_ptr<TiXmlDocument> doc = PreparedDocuments().Take(path)) {
+            return doc;
+        }
+    }
+    return LoadNow(path, folder, maxBytes);
+}
+
+bool PrepareDocumentsAhead(std::vector<std::string> paths) {
+    return PreparedDocuments().Start(
+        std::move(paths),
+        [](const std::string& path) { return LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes); },
+        "PrepareDocs");
+}
+
+size_t FinishPreparingDocuments() {
+    return PreparedDocuments().Finish();
+}
+
+size_t DropPreparedDocuments() {
+    return PreparedDocuments().Drop();
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {

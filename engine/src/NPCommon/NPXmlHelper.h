@@ -44,6 +44,15 @@ constexpr size_t kMaxDocumentBytes = 64u * 1024u * 1024u;
 std::unique_ptr<TiXmlDocument> ReadOpenDocument(r3aFile* file, size_t maxBytes = kMaxDocumentBytes);
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder,
                                             size_t maxBytes = kMaxDocumentBytes);
+/// Parses the files on a helper thread, in order, each read through the update folder as
+/// LoadDocument reads it, for the next LoadDocument of each through the update folder: the start's
+/// GUI templates are parsed so while the main thread builds the controls of those before. One
+/// helper at a time: false while one was started and its documents not dropped.
+bool PrepareDocumentsAhead(std::vector<std::string> paths);
+/// Waits for the helper to parse what is left on its list; the count it parsed.
+size_t FinishPreparingDocuments();
+/// Frees the documents no load took, stopping the helper after its current file; their count.
+size_t DropPreparedDocuments();
 
 /// The first child element of node named key; node itself (as an element) for an empty key;
 /// null when there is none.

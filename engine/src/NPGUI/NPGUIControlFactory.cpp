@@ -1,5 +1,9 @@
 #include "NPGUIControlFactory.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "NPBinHelper.h"
 #include "NPConfig.h"
 #include "NPFile.h"
@@ -30,6 +34,7 @@
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
 #include "NPGUIToggle.h"
+#include "NPXmlHelper.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
 
@@ -93,6 +98,9 @@ NPGUITemplate* const kTemplates[NPGUIControlFactory::kTemplateClassCount] = {
     &NPGUITab::sTemplates,
 };
 
+// The files each template class lists, read by PrepareTemplates for the AllTempLoad after it.
+std::vector<std::vector<std::string>> gListedFiles;
+
 } // namespace
 
 void NPGUIControlFactory::RegisterAll() {
@@ -101,11 +109,27 @@ void NPGUIControlFactory::RegisterAll() {
     }
 }
 
+void NPGUIControlFactory::PrepareTemplates() {
+    if (NPConfig::mBinaryLoad) {
+        return;
+    }
+    gListedFiles.clear();
+    std::vector<std::string> all;
+    for (NPGUITemplate* templates : kTemplates) {
+        gListedFiles.push_back(templates->ListFiles());
+        all.insert(all.end(), gListedFiles.back().begin(), gListedFiles.back().end());
+    }
+    NPXmlHelper::PrepareDocumentsAhead(std::move(all));
+}
+
 void NPGUIControlFactory::AllTempLoad() {
     if (!NPConfig::mBinaryLoad) {
-        for (NPGUITemplate* templates : kTemplates) {
-            templates->AllLoad();
+        const bool listed = gListedFiles.size() == std::size(kTemplates);
+        for (size_t i = 0; i < std::size(kTemplates); ++i) {
+            kTemplates[i]->LoadFiles(listed ? gListedFiles[i] : kTemplates[i]->ListFiles());
         }
+        gListedFiles.clear();
+        NPXmlHelper::DropPreparedDocuments();
         return;
     }
     const std::string path = NPConfig::mGUITemplatePath + NPGUIControlFactory::kTemplateFile;

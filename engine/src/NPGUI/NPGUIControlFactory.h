@@ -13,6 +13,10 @@ public:
 
     /// Registers the 27 control classes with the control factory, in the fixed order.
     static void RegisterAll();
+    /// Without binary loading: reads the template classes' list files and has a helper parse the
+    /// files they list (NPXmlHelper::PrepareDocumentsAhead), so that AllTempLoad builds the controls
+    /// of one file while the next is parsed.
+    static void PrepareTemplates();
     /// Loads the templates of the 25 template classes: from "Template/GUITemplate.bin" under the
     /// template folder when binary loading is on (appending, and nothing at all when the file
     /// does not open), else from each class's list file (replacing).

@@ -22,6 +22,8 @@ void NPGUILib::Init() {
     // load: the classes and the text table come before the templates, and all three before any
     // window exists.
     NPGUIControlFactory::RegisterAll();
+    // A helper parses the template files while the text table loads and the templates are built.
+    NPGUIControlFactory::PrepareTemplates();
     NPGUILanguage::Init();
     AllTempLoad();
     NPGUIDesktop::Init();

@@ -51,7 +51,10 @@ bool NPGUITemplate::BinLoad(NPStream* stream) {
 }
 
 void NPGUITemplate::AllLoad() {
-    DelAll();
+    LoadFiles(ListFiles());
+}
+
+std::vector<std::string> NPGUITemplate::ListFiles() const {
     const std::string name = mRTTI.GetName();
     const std::string dir = NPConfig::mGUITemplatePath + "Template/" + name + "/";
     std::vector<std::string> files;
@@ -81,6 +84,12 @@ void NPGUITemplate::AllLoad() {
             files.push_back(dir + file);
         }
     }
+    return files;
+}
+
+void NPGUITemplate::LoadFiles(const std::vector<std::string>& files) {
+    DelAll();
+    const std::string name = mRTTI.GetName();
     for (const std::string& file : files) {
         const std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(file, R3A_UPDATE_FOLDER);
         TiXmlElement* element = doc != nullptr ? doc->FirstChildElement(name.c_str()) : nullptr;

@@ -34,6 +34,10 @@ public:
     /// Replaces the templates with those listed by the class's ".npMap" file under the template
     /// folder; without a list file the class has none.
     void AllLoad();
+    /// The files the class's ".npMap" file lists (those that stay inside the resource folder).
+    std::vector<std::string> ListFiles() const;
+    /// Replaces the templates with those of the files.
+    void LoadFiles(const std::vector<std::string>& files);
     /// Makes a template from a clone of control, at position zero and linking no other template;
     /// null when a template of that name exists or the class cannot be cloned.
     NPGUIControl* Add(NPGUIControl* control);

@@ -373,6 +373,36 @@ TEST(NPXmlHelper, LoadsADocumentThroughTheFileLayer) {
     EXPECT_EQ(NPXmlHelper::LoadDocument("Config/missing.xml", nullptr), nullptr);
 }
 
+// Documents parsed ahead are read as LoadDocument reads them (an update-folder copy first) and
+// taken by the next load through the update folder with the usual bound; a load with another bound
+// or folder, and one after the drop, reads the file as it is.
+TEST(NPXmlHelper, DocumentsParsedAheadAreTakenByTheNextLoad) {
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("Config/a.xml", "<Name>Shipped</Name>");
+    sandbox.Bundle().Write("Config/b.xml", "<Name>B</Name>");
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\n");
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Updated</Name>");
+    r3aFileReloadUpdateList();
+    const auto nameIn = [](const std::unique_ptr<TiXmlDocument>& doc) {
+        std::string name;
+        NPXmlHelper::ImportValue(doc.get(), "Name", name);
+        return name;
+    };
+    ASSERT_TRUE(NPXmlHelper::PrepareDocumentsAhead({"Config/a.xml", "Config/b.xml", "Config/missing.xml"}));
+    EXPECT_FALSE(NPXmlHelper::PrepareDocumentsAhead({"Config/b.xml"}));
+    EXPECT_EQ(NPXmlHelper::FinishPreparingDocuments(), 2u);
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Later</Name>");
+    sandbox.Bundle().Write("Config/b.xml", "<Name>B later</Name>");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Updated");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Later");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER, 1024)), "B later");
+    EXPECT_EQ(NPXmlHelper::LoadDocument("Config/missing.xml", R3A_UPDATE_FOLDER), nullptr);
+    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 1u); // b.xml
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER)), "B later");
+    EXPECT_TRUE(NPXmlHelper::PrepareDocumentsAhead({}));
+    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 0u);
+}
+
 // An update-folder copy that gives no document (damaged, cut inside a tag or at an element
 // boundary, over the bound of its kind) is refused with a line and the shipped file read; with no
 // shipped file the line names the missing file.
