@@ -99,8 +99,9 @@ int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
 }
 
-// The art fonts' image files and the photo target: a share's frame only draws and reads. The
-// start's images decoded ahead that the first frame did not take are freed.
+// The art fonts' image files, the programs the first frames did not draw with and the photo target:
+// a share's frame only draws and reads. The start's images and sounds made ahead that the first
+// frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
     if (NPImageLoader::sInstance != nullptr) {
@@ -137,7 +138,7 @@ std::vector<std::string> ReadStartList(const char* fileName) {
     return names;
 }
 
-// Has helpers decode the images and sounds of the start's lists while the game starts.
+// Has a helper decode the images of the start's list while the game starts.
 void PrepareStartImages() {
     if (NPImageLoader::sInstance == nullptr) {
         return;
@@ -147,6 +148,7 @@ void PrepareStartImages() {
     gStartImagesAhead = NPImageLoader::sInstance->PrepareImageFilesAhead(std::move(names));
 }
 
+// Has a helper load the sounds of the start's list while the game starts.
 void PrepareStartSounds() {
     std::vector<std::string> names = ReadStartList(kStartSoundFile);
     gStartSoundsListed = names.size();
