@@ -84,7 +84,8 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     EXPECT_LT(decoded, rendered);
     EXPECT_EQ(run.err.find("not drawn by the first frame"), std::string::npos) << run.err;
     // So is the sound the logo registers.
-    const size_t loaded = run.err.find("r3aFrameWork: 1 of the 1 sounds of Sound/StartSounds.txt loaded ahead");
+    const size_t loaded =
+        run.err.find("r3aFrameWork: 1 of the 1 sounds of Sound/StartSounds.txt loaded ahead");
     ASSERT_NE(loaded, std::string::npos) << run.err;
     EXPECT_LT(loaded, rendered);
     EXPECT_EQ(run.err.find("not registered by the first frame"), std::string::npos) << run.err;

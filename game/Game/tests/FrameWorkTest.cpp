@@ -280,7 +280,8 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
         SCOPED_TRACE(drawnAtLaunch ? "first frame at launch" : "first frame in the loop");
         testsupport::VirtualClock clock(1000000);
         testsupport::FileSandbox sandbox;
-        sandbox.Bundle().Write("Texture/StartImages.txt", "Texture/One.png\n../Outside.png\nTexture/Two.png\n");
+        sandbox.Bundle().Write("Texture/StartImages.txt",
+                               "Texture/One.png\n../Outside.png\nTexture/Two.png\n");
         sandbox.Bundle().Write("Texture/One.png", png);
         sandbox.Bundle().Write("Texture/Two.png", png);
         testsupport::LogCapture log;
@@ -313,7 +314,8 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
                   1);
         // Neither image is one this game's first frame draws; the name outside the content folder
         // was never opened.
-        EXPECT_TRUE(log.Contains("2 of the images of Texture/StartImages.txt were not drawn by the first frame"));
+        EXPECT_TRUE(
+            log.Contains("2 of the images of Texture/StartImages.txt were not drawn by the first frame"));
         EXPECT_FALSE(log.Contains("Outside.png"));
         EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
         r3aFrameWorkDone();

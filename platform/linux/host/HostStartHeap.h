@@ -17,5 +17,4 @@ struct StartHeapReport {
 // Main thread, first thing in main, before any other thread exists. Returns what it did.
 StartHeapReport PrepareStartHeap();
 
-
 } // namespace host

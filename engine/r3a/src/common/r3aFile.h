@@ -95,7 +95,6 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 /// Drops the update index, as before r3aFileInit (engine shutdown and tests).
 void FileShutdown();
 
-
 // ---- Update-folder copies ------------------------------------------------------------------
 // A download may leave a damaged, cut or oversized copy in the update folder. The shipped file of
 // the same name then serves, so that a bad update never costs more than the update itself.
