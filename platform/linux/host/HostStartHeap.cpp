@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace host {
@@ -17,8 +18,7 @@ constexpr size_t kStartHeapMargin = 64u << 20;
 constexpr size_t kMappedBlockFrom = 32u << 20;
 // Free space at the top of the heap is kept up to this much.
 constexpr size_t kKeptFreeTop = 256u << 20;
-// Asked for beyond the free space at the heap's top, so that the heap grows.
-constexpr size_t kProbeBytes = 2u << 20;
+constexpr uintptr_t kHugePage = 2u << 20;
 
 } // namespace
 
@@ -30,11 +30,18 @@ StartHeapReport PrepareStartHeap() {
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
     // Larger than the free space at the heap's top: the heap grows by it and the margin. Kept in a
     // volatile, so that the compiler cannot drop the pair of calls as having no effect.
-    void* volatile probe = malloc(mallinfo2().keepcost + kProbeBytes);
+    void* volatile probe = malloc(mallinfo2().keepcost + kHugePage);
     free(probe);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (before != static_cast<uintptr_t>(-1) && after > before) {
-        report.reserved = after - before;
+    if (before == static_cast<uintptr_t>(-1) || after <= before) {
+        return report;
+    }
+    report.reserved = after - before;
+    const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = after & ~(kHugePage - 1);
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
+        report.hugeSpan = to - from;
+        report.hugeStart = reinterpret_cast<void*>(from);
     }
     return report;
 }

@@ -3,15 +3,18 @@
 #include <cstddef>
 
 // The main heap for a quick start. A fresh page costs a fault the first time it is touched, and on
-// a virtual machine a fault costs tens of microseconds: the start touches thousands of heap pages
-// (shader compilation, textures, parsed content). The heap is grown once, by a margin the start
-// fits in, and is never handed back, so that freed memory is reused rather than faulted in again.
-// It is not asked for huge pages: each would be zeroed whole at its first touch, and where the
-// kernel has none free it compacts memory first, which stalled starts by milliseconds at a time.
+// a virtual machine whose page tables the host shadows a fault costs ten microseconds and more: the
+// start touches thousands of heap pages (shader compilation, textures, parsed content), tens of
+// milliseconds in faults. The heap is grown once, by a margin the start fits in, over huge pages
+// where the kernel lends them (one fault for 512 pages; each is zeroed whole, well under a
+// millisecond), and is never handed back, so that freed memory is reused rather than faulted in
+// again.
 namespace host {
 
 struct StartHeapReport {
-    size_t reserved = 0; // bytes the heap grew by
+    size_t reserved = 0;       // bytes the heap grew by
+    size_t hugeSpan = 0;       // bytes of it advised to be backed by huge pages
+    void* hugeStart = nullptr; // where that span begins
 };
 
 // Main thread, first thing in main, before any other thread exists. Returns what it did.

@@ -30,7 +30,8 @@ TEST(StartHeap, FreedBlocksAreReusedWithoutFaults) {
     EXPECT_EXIT(
         {
             const host::StartHeapReport report = host::PrepareStartHeap();
-            bool ok = report.reserved >= (64u << 20);
+            bool ok = report.reserved >= (64u << 20) && report.hugeSpan % (2u << 20) == 0 &&
+                      report.hugeSpan <= report.reserved;
             const size_t size = 8u << 20;
             char* block = static_cast<char*>(malloc(size));
             memset(block, 1, size);
