@@ -62,12 +62,9 @@ FrameLimiter gLimiter;
 // it, so that the start reaches its first frame sooner.
 uint64_t gFramesRendered = 0;
 bool gAfterFirstFramePrepared = false;
-// The draw states of the start's pages, read with the first look at them, and the next to draw
-// ahead.
+// The draw states of the start's pages, drawn ahead once the frame clocks are set.
 const char* const kStartDrawStateFile = "Shader/StartDrawStates.txt";
-std::vector<NPDrawState> gStartStates;
 bool gStartStatesRead = false;
-size_t gStartStateNext = 0;
 uint32_t gStartStatesWarmed = 0;
 // The images the first page decodes (the content's Texture/StartImages.txt), decoded on a helper
 // while the game starts; those no frame has taken are freed once the first frame is drawn.
@@ -172,31 +169,32 @@ void FinishStartLists() {
     }
 }
 
+// Draws the start's states ahead, once: the GL driver's own thread prepares their code while the
+// main thread goes on (the platform's start, then the wait for the first frame), so that no frame
+// waits for it. False when there was nothing to do.
+bool WarmStartStates() {
+    if (gStartStatesRead || NP2DSRenderStep::sInstance == nullptr) {
+        return false;
+    }
+    gStartStatesRead = true;
+    const std::vector<NPDrawState> states = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
+    if (states.empty()) {
+        return false;
+    }
+    // A state a frame has drawn already costs nothing.
+    gStartStatesWarmed = NP2DSRenderStep::sInstance->WarmDrawStates(states);
+    r3aLog("r3aFrameWork: %u of the %zu draw states of %s drawn ahead", gStartStatesWarmed, states.size(),
+           kStartDrawStateFile);
+    return true;
+}
+
 } // namespace
 
 bool r3aFrameWorkWarmNextStartState() {
-    if (!gInitCompleted || s_isInterrupt || NP2DSRenderStep::sInstance == nullptr) {
+    if (!gInitCompleted || s_isInterrupt) {
         return false;
     }
-    if (!gStartStatesRead) {
-        // Drawing a state builds its texture mode's program: the first frame's are built with them,
-        // the others after the first frame.
-        gStartStatesRead = true;
-        gStartStates = NP2DSRenderStep::ReadDrawStates(kStartDrawStateFile);
-        return true;
-    }
-    if (gStartStateNext >= gStartStates.size()) {
-        return false;
-    }
-    // All in one batch: the driver prepares the code of one state while the next is handed to it,
-    // where one state a call would wait for each before handing over the next (a few states, some
-    // milliseconds, well inside the first interval). A state a frame has drawn already costs
-    // nothing.
-    gStartStatesWarmed += NP2DSRenderStep::sInstance->WarmDrawStates(gStartStates);
-    gStartStateNext = gStartStates.size();
-    r3aLog("r3aFrameWork: %u of the %zu draw states of %s drawn ahead", gStartStatesWarmed,
-           gStartStates.size(), kStartDrawStateFile);
-    return true;
+    return WarmStartStates();
 }
 
 int32_t r3aFrameWorkMsUntilFrameDue() {
@@ -310,6 +308,7 @@ void r3aFrameWorkInit(int width, int height) {
     Zudad::App::self->Initialize(listener, true, kPhysicsStep);
     host::MarkStartStage("App::Initialize");
     gLimiter.Start(LowClock());
+    WarmStartStates();
     TPlatformUtil::GetIns()->InitPlatform();
     host::MarkStartStage("InitPlatform");
     gInitCompleted = true;
@@ -456,9 +455,7 @@ void r3aFrameWorkDone(void) {
     gSeed = 0;
     gFramesRendered = 0;
     gAfterFirstFramePrepared = false;
-    gStartStates.clear();
     gStartStatesRead = false;
-    gStartStateNext = 0;
     gStartStatesWarmed = 0;
     gStartImagesListed = 0;
     gStartImagesAhead = false;

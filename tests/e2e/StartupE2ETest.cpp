@@ -52,9 +52,9 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
     EXPECT_EQ(run.err.find("libopenal"), std::string::npos);
 }
 
-// On a fixed step the limiter's first frame comes at the third loop step; the steps before it draw
-// the start's list of states ahead and decode its list of images, and its documents were parsed
-// ahead while the window was made. The logo and the login page (reached by
+// On a fixed step the limiter's first frame comes at the third loop step. The start-up draws the
+// start's list of states ahead once the frame clocks are set, and a helper decodes its list of
+// images before that frame. The logo and the login page (reached by
 // frame 320 when nothing presses its buttons) draw only states of that list.
 TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     testsupport::TempDir dir;

@@ -881,13 +881,25 @@ uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states)
     const uint32_t meshWrap = mQuadMesh->GetPropertyT()->GetStage(0)->wrap;
     const bool zTest = mZTest;
     std::vector<WarmTexture> textures;
-    uint32_t drawn = 0;
+    // First everything the draws need that the driver answers at once (names, programs and their
+    // checks), then the draws alone: handed over in one go, the driver's own thread prepares their
+    // code while the caller goes on, where an answer asked for between two draws would wait for
+    // the draws before it.
+    struct Planned {
+        NPDrawState state;
+        NPTexture* texture;
+        uint32_t src;
+        uint32_t dst;
+    };
+    std::vector<Planned> planned;
     for (NPDrawState state : states) {
         // Texture-only sprites draw with the modulating program (see Accept): so are their states.
         if (state.texMode == kTexModeTexture) {
             state.texMode = kTexModeModulate;
         }
-        if (state.offscreen != 0 || state.texMode >= kTextureModeCount || mDrawnStates.Contains(state)) {
+        const auto isPlanned = [&state](const Planned& plan) { return plan.state == state; };
+        if (state.offscreen != 0 || state.texMode >= kTextureModeCount || mDrawnStates.Contains(state) ||
+            std::any_of(planned.begin(), planned.end(), isPlanned)) {
             continue;
         }
         const bool lines = state.primitive == NPDrawState::Lines;
@@ -910,6 +922,15 @@ uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states)
                 continue;
             }
         }
+        if (GetProgram(state.texMode) == nullptr) {
+            continue;
+        }
+        planned.push_back({state, texture, static_cast<uint32_t>(src), static_cast<uint32_t>(dst)});
+    }
+    uint32_t drawn = 0;
+    for (const Planned& plan : planned) {
+        const NPDrawState& state = plan.state;
+        const bool lines = state.primitive == NPDrawState::Lines;
         SetZTest(state.depthTest != 0);
         // A few pixels in the corner, drawn through the same path as a frame's packs.
         const uint16_t n = lines ? 2 : 4;
@@ -921,19 +942,20 @@ uint32_t NP2DSRenderStep::WarmDrawStates(const std::vector<NPDrawState>& states)
         };
         std::memcpy(&mStaging[0], corners, n * sizeof(Vertex));
         Pack& pack = state.blend != 0 ? mBlendedPacks[0] : mOpaquePacks[0];
-        OpenPack(pack, lines ? KindLine : KindQuad, texture != nullptr ? 0u : kNoTexture, state.texMode,
-                 state.filter, static_cast<uint32_t>(src), static_cast<uint32_t>(dst));
+        OpenPack(pack, lines ? KindLine : KindQuad, plan.texture != nullptr ? 0u : kNoTexture, state.texMode,
+                 state.filter, plan.src, plan.dst);
         pack.prims[pack.primCount++] = 0;
         (state.blend != 0 ? mBlendedCount : mOpaqueCount) = 1;
         mQueuedVertices = n;
         mPrimitiveCount = 1;
-        mWarmTexture = texture;
+        mWarmTexture = plan.texture;
         RenderImmediate();
         mWarmTexture = nullptr;
         if (mDrawnStates.Contains(state)) {
             ++drawn;
         }
     }
+    glFlush();
     SetZTest(zTest);
     return drawn;
 }

@@ -323,8 +323,8 @@ bool ShellApplication::Step() {
     }
     WritePendingScreenshots();
     mLoopSteps = frame + 1;
-    // Until the first frames are due, the loop would only wait: the GL driver prepares the code of
-    // the start's draw states meanwhile, not in the middle of a frame.
+    // Until the first frames are due, the loop would only wait: a start-up that could not draw its
+    // states ahead has them drawn then, so that the GL driver prepares their code before a frame.
     std::function<bool()> idle;
     if (!mStartStatesWarmed && controller->view() != nullptr) {
         controller->view()->setFramebuffer();
