@@ -27,6 +27,7 @@ StartHeapReport PrepareStartHeap() {
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlockFrom));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kKeptFreeTop));
     mallopt(M_TOP_PAD, static_cast<int>(kStartHeapMargin));
+    mallopt(M_ARENA_MAX, 1);
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
     // Larger than the free space at the heap's top: the heap grows by it and the margin. Kept in a
     // volatile, so that the compiler cannot drop the pair of calls as having no effect.

@@ -8,7 +8,9 @@
 // milliseconds in faults. The heap is grown once, by a margin the start fits in, over huge pages
 // where the kernel lends them (one fault for 512 pages; each is zeroed whole, well under a
 // millisecond), and is never handed back, so that freed memory is reused rather than faulted in
-// again.
+// again. Every thread allocates from it: a thread's own heap would lie on ordinary pages, and the GL
+// driver's thread compiles the start's shaders in fresh memory (small blocks still come from each
+// thread's own cache, without the heap's lock).
 namespace host {
 
 struct StartHeapReport {

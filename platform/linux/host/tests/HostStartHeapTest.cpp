@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,6 +47,31 @@ TEST(StartHeap, FreedBlocksAreReusedWithoutFaults) {
             ok = ok && after.ru_minflt - before.ru_minflt < 16;
             free(block);
             std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A thread started after it allocates from the same heap, not from a heap of its own elsewhere.
+TEST(StartHeap, AThreadStartedAfterItAllocatesFromTheSameHeap) {
+#if defined(HOST_START_HEAP_SANITIZED)
+    GTEST_SKIP()
+        << "the address sanitizer's own allocator keeps neither the C library's heap nor its settings";
+#endif
+    // In a process of its own: a thread of this one may already have a heap.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            host::PrepareStartHeap();
+            const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+            uintptr_t block = 0;
+            std::thread helper([&block] {
+                void* volatile p = malloc(64u << 10);
+                block = reinterpret_cast<uintptr_t>(p);
+                free(p);
+            });
+            helper.join();
+            // The main heap ends below its break; a thread's own heap is mapped far above it.
+            std::exit(block != 0 && block < top ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
