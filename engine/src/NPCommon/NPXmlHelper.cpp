@@ -1,5 +1,6 @@
 #include "NPXmlHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -277,12 +278,62 @@ size_t DropPreparedDocuments() {
     return PreparedDocuments().Drop();
 }
 
+namespace {
+
+// The innermost living lookup of this thread.
+thread_local const ChildLookup* tLookup = nullptr;
+
+} // namespace
+
+ChildLookup::ChildLookup(TiXmlNode* node) : mNode(node), mOuter(tLookup) {
+    tLookup = this;
+    if (node == nullptr) {
+        return;
+    }
+    for (TiXmlElement* e = node->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
+        if (mCount == kMaxChildren) {
+            return;
+        }
+        mEntries[mCount++] = {e->Name(), e};
+    }
+    // Stable: among children of one name the first in the document stays first.
+    std::stable_sort(mEntries, mEntries + mCount,
+                     [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    mIndexed = true;
+}
+
+ChildLookup::~ChildLookup() {
+    tLookup = mOuter;
+}
+
+const ChildLookup* ChildLookup::For(const TiXmlNode* node) {
+    for (const ChildLookup* lookup = tLookup; lookup != nullptr; lookup = lookup->mOuter) {
+        if (lookup->mNode == node) {
+            return lookup;
+        }
+    }
+    return nullptr;
+}
+
+TiXmlElement* ChildLookup::Find(const char* key) const {
+    if (!mIndexed) {
+        return mNode != nullptr ? mNode->FirstChildElement(key) : nullptr;
+    }
+    const Entry* end = mEntries + mCount;
+    const Entry* at = std::lower_bound(
+        mEntries, end, key, [](const Entry& e, const char* k) { return std::strcmp(e.name, k) < 0; });
+    return at != end && std::strcmp(at->name, key) == 0 ? at->element : nullptr;
+}
+
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {
     if (node == nullptr) {
         return nullptr;
     }
     if (key == nullptr || key[0] == '\0') {
         return node->ToElement();
+    }
+    if (const ChildLookup* lookup = ChildLookup::For(node)) {
+        return lookup->Find(key);
     }
     return node->FirstChildElement(key);
 }

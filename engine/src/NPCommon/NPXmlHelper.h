@@ -57,6 +57,36 @@ size_t DropPreparedDocuments();
 /// The first child element of node named key; node itself (as an element) for an empty key;
 /// null when there is none.
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key);
+
+/// While one lives on a thread, ImportValue finds the child elements of its node by name through an
+/// index of them made once, instead of walking the children for each key: a control's element has
+/// dozens of values, each read by name, most of them absent. The node's children must not change
+/// while it lives. One may be made inside another (for another node); each ends in the reverse order.
+class ChildLookup {
+public:
+    explicit ChildLookup(TiXmlNode* node);
+    ~ChildLookup();
+    ChildLookup(const ChildLookup&) = delete;
+    ChildLookup& operator=(const ChildLookup&) = delete;
+
+    /// The lookup of node made last on this thread and still living, or null.
+    static const ChildLookup* For(const TiXmlNode* node);
+    /// The first child element of the node named key, or null.
+    TiXmlElement* Find(const char* key) const;
+
+private:
+    // An element with more children than this is searched as without a lookup.
+    static constexpr size_t kMaxChildren = 128;
+    struct Entry {
+        const char* name;
+        TiXmlElement* element;
+    };
+    TiXmlNode* mNode;
+    const ChildLookup* mOuter;
+    bool mIndexed = false;
+    size_t mCount = 0;
+    Entry mEntries[kMaxChildren]; // by name, and in document order among equal names
+};
 /// Appends a new empty child element named key and returns it.
 TiXmlElement* ExportValue(TiXmlNode* node, const char* key);
 

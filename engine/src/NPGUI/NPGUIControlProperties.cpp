@@ -68,7 +68,10 @@ void LoadXmlChildElements(NPGUIControl* parent, TiXmlNode* node, LoadProperty lo
             r3aLog("NPGUIControl: unknown control class \"%.64s\" skipped", e->Name());
             continue;
         }
-        loadProperty(child, e);
+        {
+            const NPXmlHelper::ChildLookup lookup(e);
+            loadProperty(child, e);
+        }
         parent->AddChild(child, true);
         loadChildren(child, e);
     }

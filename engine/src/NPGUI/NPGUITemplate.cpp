@@ -99,7 +99,10 @@ void NPGUITemplate::LoadFiles(const std::vector<std::string>& files) {
             continue;
         }
         NPGUIControl* control = mMake();
-        control->LoadXmlProperty(element);
+        {
+            const NPXmlHelper::ChildLookup lookup(element);
+            control->LoadXmlProperty(element);
+        }
         control->LoadXmlChildren(element);
         mTemplates.push_back(control);
     }

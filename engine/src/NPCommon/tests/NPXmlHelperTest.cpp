@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -548,6 +549,61 @@ TEST(XmlNumbers, ReadAsTheStreamReads) {
         ExpectReadAsTheStreamReads<uint32_t>(text);
         ExpectReadAsTheStreamReads<float>(text);
     }
+}
+
+// With a lookup of an element living, ImportValue finds what it finds without one: the first child
+// of each name in document order, nothing for a name no child has; an element with more children
+// than the lookup indexes, a lookup made inside another and one on another thread all read the
+// same.
+TEST(NPXmlHelper, ALookupFindsTheFirstChildOfEachNameAsAWalkDoes) {
+    std::string many = "<Many>";
+    for (int i = 0; i < 140; ++i) {
+        many +=
+            "<K" + std::to_string(i % 70) + ">" + std::to_string(i) + "</K" + std::to_string(i % 70) + ">";
+    }
+    many += "</Many>";
+    std::unique_ptr<TiXmlDocument> doc =
+        Parse("<Root><Size>1</Size><Name>a</Name><Size>2</Size><Inner><Size>3"
+              "</Size></Inner><A/><Name>b</Name>" +
+              many + "</Root>");
+    TiXmlElement* root = doc->FirstChildElement("Root");
+    TiXmlElement* inner = root->FirstChildElement("Inner");
+    TiXmlElement* manyElement = root->FirstChildElement("Many");
+    const std::vector<std::pair<TiXmlNode*, std::string>> cases = {
+        {root, "Size"},    {root, "Name"},      {root, "Inner"},      {root, "A"},
+        {root, "Missing"}, {root, "Siz"},       {root, "Sizes"},      {inner, "Size"},
+        {inner, "Name"},   {manyElement, "K0"}, {manyElement, "K69"}, {manyElement, "K70"},
+    };
+    std::vector<TiXmlElement*> walked;
+    for (const auto& c : cases) {
+        walked.push_back(c.first->FirstChildElement(c.second.c_str()));
+    }
+    ASSERT_NE(walked[0], nullptr);
+    EXPECT_STREQ(walked[0]->GetText(), "1");
+    const auto readAll = [&cases, &walked](const char* what) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(NPXmlHelper::ImportValue(cases[i].first, cases[i].second.c_str()), walked[i])
+                << what << ": " << cases[i].second;
+        }
+    };
+    {
+        const NPXmlHelper::ChildLookup outer(root);
+        readAll("with the root's lookup");
+        {
+            const NPXmlHelper::ChildLookup nested(inner);
+            const NPXmlHelper::ChildLookup large(manyElement);
+            readAll("with nested lookups");
+        }
+        EXPECT_EQ(NPXmlHelper::ChildLookup::For(inner), nullptr);
+        EXPECT_EQ(NPXmlHelper::ChildLookup::For(root), &outer);
+        std::thread other([&readAll] {
+            EXPECT_EQ(NPXmlHelper::ChildLookup::For(nullptr), nullptr);
+            readAll("on another thread");
+        });
+        other.join();
+    }
+    EXPECT_EQ(NPXmlHelper::ChildLookup::For(root), nullptr);
+    readAll("after the lookups");
 }
 
 } // namespace
