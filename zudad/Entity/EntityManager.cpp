@@ -116,20 +116,21 @@ bool EntityManager::ReadJsonTemplates(const char* data, size_t size, const char*
         return false;
     }
 
-    const Json::Value* list =
-        JsonMember(JsonMember(JsonMember(&root, "EntitySystem"), "EntityTemplate"), "Template");
+    // Found in root, which is read only for its templates: each takes its description over.
+    Json::Value* list = const_cast<Json::Value*>(
+        JsonMember(JsonMember(JsonMember(&root, "EntitySystem"), "EntityTemplate"), "Template"));
     if (list == nullptr || !list->isArray()) {
         r3aLog("EntityManager: %s has no EntitySystem > EntityTemplate > Template array; no entity templates",
                source);
         return false;
     }
     for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
-        const Json::Value& element = (*list)[i];
+        Json::Value& element = (*list)[i];
         if (!element.isObject()) {
             r3aLog("EntityManager: %s: template %u is not an object; skipped", source, i);
             continue;
         }
-        std::unique_ptr<EntityTemplate> templ(new EntityTemplate(element));
+        std::unique_ptr<EntityTemplate> templ(new EntityTemplate(std::move(element)));
         if (templ->GetName().empty()) {
             r3aLog("EntityManager: %s: template %u has no TemplateName; skipped", source, i);
             continue;

@@ -1,6 +1,7 @@
 #include "EntityTemplate.h"
 
 #include <cstring>
+#include <utility>
 
 #include <json/json.h>
 
@@ -38,6 +39,11 @@ std::string XmlText(const TiXmlElement* element, const char* key) {
 EntityTemplate::EntityTemplate(const Json::Value& description)
     : mName(JsonString(description, "TemplateName")), mType(JsonString(description, "TemplateType")),
       mJson(std::make_unique<Json::Value>(description.isObject() ? description
+                                                                 : Json::Value(Json::objectValue))) {}
+
+EntityTemplate::EntityTemplate(Json::Value&& description)
+    : mName(JsonString(description, "TemplateName")), mType(JsonString(description, "TemplateType")),
+      mJson(std::make_unique<Json::Value>(description.isObject() ? std::move(description)
                                                                  : Json::Value(Json::objectValue))) {}
 
 EntityTemplate::EntityTemplate(const TiXmlElement* description)

@@ -27,6 +27,9 @@ public:
     // From a JSON template object: "TemplateName", "TemplateType", "Component" (an array of
     // component objects or a single one). Members of the wrong kind read as absent.
     explicit EntityTemplate(const Json::Value& description);
+    // The same, taking the description over instead of copying it (a document read only for its
+    // templates).
+    explicit EntityTemplate(Json::Value&& description);
     // From an XML "Template" element: child elements "TemplateName", "TemplateType" and one
     // "Component" element per component.
     explicit EntityTemplate(const TiXmlElement* description);
