@@ -1,10 +1,11 @@
 // The least a program does on this machine to put a first frame on the screen the way the game
-// does: SDL's video, a hidden 960 x 640 window with the game's surface attributes, an OpenGL ES 2
-// context, one cleared frame presented and waited for, off screen. The start-up bench times it
-// beside the game's start: no start of the game can come in under it. It writes the line the
+// does: the game's start heap, SDL's video, a hidden 960 x 640 window with the game's surface
+// attributes, an OpenGL ES 2 context, one cleared frame presented and waited for, off screen. The start-up
+// bench times it beside the game's start: no start of the game can come in under it. It writes the line the
 // bench waits for when its frame is presented, and nothing else.
 
 #include "GLSurfaceAttributes.h"
+#include "HostStartHeap.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -13,6 +14,9 @@
 #include <cstdlib>
 
 int main(int /*argc*/, char** /*argv*/) {
+    // The GL driver's start allocates as much as the game's own start does: on the heap the game
+    // prepares it faults in far fewer pages.
+    host::PrepareStartHeap();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
