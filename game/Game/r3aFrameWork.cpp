@@ -197,12 +197,34 @@ bool r3aFrameWorkWarmNextStartState() {
     return WarmStartStates();
 }
 
+namespace {
+
+// Milliseconds from the engine clock's millisecond `nowMs` until the next frame falls due.
+int32_t MsUntilFrameDueAt(int64_t nowMs) {
+    const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(nowMs));
+    const int32_t since = std::max(FrameLimiter::ClockDiff(now, gLimiter.GetLastTime()), 0);
+    return std::max(GameConfig::self->GetLimitFrameTime() - GameConfig::self->GetOffsetLimitTime() - since,
+                    0);
+}
+
+} // namespace
+
 int32_t r3aFrameWorkMsUntilFrameDue() {
     if (!gInitCompleted || s_isInterrupt || GameConfig::self == nullptr) {
         return -1;
     }
-    const int32_t since = std::max(FrameLimiter::ClockDiff(LowClock(), gLimiter.GetLastTime()), 0);
-    return std::max(GameConfig::self->GetLimitFrameTime() - GameConfig::self->GetOffsetLimitTime() - since, 0);
+    return MsUntilFrameDueAt(r3aTimerGetUST());
+}
+
+int64_t r3aFrameWorkMicrosUntilFrameDue() {
+    if (!gInitCompleted || s_isInterrupt || GameConfig::self == nullptr) {
+        return -1;
+    }
+    const int64_t micros = r3aTimerGetUSTMicros();
+    const int64_t ms = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+    const int32_t untilMs = MsUntilFrameDueAt(ms);
+    // Due at the start of the due millisecond, which is untilMs after the start of this one.
+    return untilMs == 0 ? 0 : static_cast<int64_t>(untilMs) * 1000 - (micros - ms * 1000);
 }
 
 void r3aFrameWorkSetSeed(uint32_t seed) {

@@ -47,3 +47,6 @@ bool r3aFrameWorkWarmNextStartState();
 // Milliseconds until the frame limiter lets the next frame fall due (0: due at the next update);
 // negative before start-up, after shutdown and in the background.
 int32_t r3aFrameWorkMsUntilFrameDue();
+// The same in microseconds: the limiter counts whole milliseconds of the engine's clock, so the frame
+// falls due as that clock enters the due millisecond.
+int64_t r3aFrameWorkMicrosUntilFrameDue();

@@ -237,6 +237,23 @@ TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
 
 // The art fonts' image files and the photo target wait for the first drawn frame and are ready in
 // the update after it, whatever the frame limiter says about that update.
+// The loop is told when the first frame falls due to the microsecond: the limiter counts whole
+// milliseconds of the engine's clock, so the frame falls due as that clock enters the due one.
+TEST(FrameWorkLifeTest, TheFirstFrameFallsDueAsTheLimiterCountsIt) {
+    testsupport::VirtualClock clock(1000000);
+    EXPECT_EQ(r3aFrameWorkMicrosUntilFrameDue(), -1) << "before start-up";
+    r3aFrameWorkInit(960, 640);
+    clock.Advance(10);
+    EXPECT_EQ(r3aFrameWorkMsUntilFrameDue(), 23);
+    EXPECT_EQ(r3aFrameWorkMicrosUntilFrameDue(), 23000);
+    clock.Advance(22);
+    EXPECT_EQ(r3aFrameWorkMicrosUntilFrameDue(), 1000);
+    clock.Advance(1);
+    EXPECT_EQ(r3aFrameWorkMicrosUntilFrameDue(), 0);
+    r3aFrameWorkDone();
+    EXPECT_EQ(r3aFrameWorkMicrosUntilFrameDue(), -1) << "after shutdown";
+}
+
 TEST(FrameWorkLifeTest, ArtFontsAndPhotoTargetFollowTheFirstFrame) {
     testsupport::VirtualClock clock(1000000);
     testsupport::FileSandbox sandbox;

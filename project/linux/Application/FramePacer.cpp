@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 namespace shell {
 
 namespace {
@@ -41,7 +44,8 @@ void FramePacer::EndStep(bool presented, const std::function<bool()>& idle, int6
     runIdle(mDeadline);
     now = NowMicros();
     if (now < mDeadline) {
-        SDL_Delay(static_cast<Uint32>((mDeadline - now) / 1000u));
+        // To the microsecond: a wait of whole milliseconds would wake up to one early.
+        std::this_thread::sleep_for(std::chrono::microseconds(mDeadline - now));
     }
     mDeadline += kRefreshMicros;
 }

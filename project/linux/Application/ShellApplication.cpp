@@ -62,6 +62,9 @@ constexpr int64_t kVirtualClockStartMs = 1000000;
 constexpr int kAwayStepWaitMs = 8;
 // How often a held loop looks for the file that lets it go on.
 constexpr Uint32 kHoldPollMs = 5;
+// A timed loop waiting for the first frame wakes this long after it falls due: the engine's clock
+// and the loop's are read apart.
+constexpr int64_t kDueWakeMarginMicros = 100;
 
 // Names given on the command line or in a script are relative to where the program was started;
 // the launch changes the working directory to the content folder.
@@ -343,11 +346,12 @@ bool ShellApplication::Step() {
         std::this_thread::sleep_until(stepStart + std::chrono::microseconds(stepMs * 250));
     }
     // Until the first frame is drawn, a timed loop wakes when it falls due instead of up to a
-    // refresh later; a millisecond more, since the limiter counts whole ones.
+    // refresh later (a little after, so that the engine's clock has surely entered the due
+    // millisecond).
     int64_t dueInMicros = -1;
     if (!mFirstFrameLogged && mPacer->mode() == FramePacer::Mode::Timer) {
-        if (const int32_t dueInMs = r3aFrameWorkMsUntilFrameDue(); dueInMs >= 0) {
-            dueInMicros = (static_cast<int64_t>(dueInMs) + 1) * 1000;
+        if (const int64_t due = r3aFrameWorkMicrosUntilFrameDue(); due >= 0) {
+            dueInMicros = due + kDueWakeMarginMicros;
         }
     }
     mPacer->EndStep(controller->framesPresented() != presented, idle, dueInMicros);

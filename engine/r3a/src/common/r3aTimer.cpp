@@ -18,19 +18,25 @@ int64_t TimerMonotonicMs() {
 }
 } // namespace
 
-extern "C" int64_t r3aTimerGetUST(void) {
+extern "C" int64_t r3aTimerGetUSTMicros(void) {
     if (gVirtual.load(std::memory_order_acquire)) {
-        const int64_t now = gVirtualNow.load(std::memory_order_acquire);
+        int64_t now = gVirtualNow.load(std::memory_order_acquire);
         if (gVirtualRuns.load(std::memory_order_acquire)) {
-            return now + (TimerMonotonicMs() - gVirtualRunsFromMs.load(std::memory_order_acquire));
+            now += TimerMonotonicMs() - gVirtualRunsFromMs.load(std::memory_order_acquire);
         }
-        return now;
+        return now * 1000;
     }
     timeval tv{};
     if (gettimeofday(&tv, nullptr) != 0) {
         return 0;
     }
-    return static_cast<int64_t>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+    return static_cast<int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+extern "C" int64_t r3aTimerGetUST(void) {
+    const int64_t micros = r3aTimerGetUSTMicros();
+    // Whole milliseconds, rounded down as the microseconds' own millisecond.
+    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
 }
 
 namespace r3a {

@@ -5,6 +5,9 @@
 // The engine's one millisecond clock. Everything time-driven reads it (or a frame's dt), so a
 // test or a --fixed-step run can replace it with a virtual clock and never sleep for real time.
 extern "C" int64_t r3aTimerGetUST(void);
+// The same clock in microseconds: its millisecond is r3aTimerGetUST's, and the rest tells how far
+// into that millisecond it is (a virtual clock stands at the millisecond's start).
+extern "C" int64_t r3aTimerGetUSTMicros(void);
 
 namespace r3a {
 

@@ -48,6 +48,24 @@ TEST_F(TimerTest, LettingTheSystemClockRunKeepsTheTimeOfDay) {
     EXPECT_GT(r3aTimerGetUST(), int64_t{1600000000000});
 }
 
+// The microsecond reading is of the same clock: its millisecond is the millisecond reading's, and a
+// virtual clock stands at its millisecond's start.
+TEST_F(TimerTest, TheMicrosecondReadingIsTheMillisecondClocksOwn) {
+    r3a::TimerUseSystemClock();
+    for (int i = 0; i < 100; ++i) {
+        const int64_t before = r3aTimerGetUST();
+        const int64_t micros = r3aTimerGetUSTMicros();
+        const int64_t after = r3aTimerGetUST();
+        EXPECT_LE(before, micros / 1000);
+        EXPECT_GE(after, micros / 1000);
+    }
+    r3a::TimerUseVirtualClock(7);
+    EXPECT_EQ(r3aTimerGetUSTMicros(), 7000);
+    r3a::TimerAdvanceVirtual(5);
+    EXPECT_EQ(r3aTimerGetUSTMicros(), 12000);
+    EXPECT_EQ(r3aTimerGetUST(), 12);
+}
+
 } // namespace
 
 } // namespace r3aTimerTestCases
