@@ -2,8 +2,8 @@
 // the moment it is spawned (the loader, its libraries' relocation, SDL, Mesa and the game's own
 // start) to the first frame it reports presented on its log. Reported: the median, the best and the
 // worst of the starts, against the goal (met or not met; it never fails on it). Beside each start
-// the machine's floor is timed the same way: `start_floor` only makes the window and the GL
-// context and presents one cleared frame. The game's frame limiter lets its first frame fall due
+// the machine's floor is timed the same way: `start_floor` only prepares its heap as the game does,
+// makes the window and the GL context and presents one cleared frame. The game's frame limiter lets its first frame fall due
 // one frame interval (33 ms) after its start-up, which needs the context: no start of the game
 // comes in under the floor and that interval. The goal is what the game adds over that: the median
 // start less the floor's median and the interval, the game's own work, which holds on a fast machine
