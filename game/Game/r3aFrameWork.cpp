@@ -169,6 +169,14 @@ void FinishStartLists() {
     }
 }
 
+// Milliseconds from the engine clock's millisecond `nowMs` until the next frame falls due.
+int32_t MsUntilFrameDueAt(int64_t nowMs) {
+    const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(nowMs));
+    const int32_t since = std::max(FrameLimiter::ClockDiff(now, gLimiter.GetLastTime()), 0);
+    return std::max(GameConfig::self->GetLimitFrameTime() - GameConfig::self->GetOffsetLimitTime() - since,
+                    0);
+}
+
 // Draws the start's states ahead, once: the GL driver's own thread prepares their code while the
 // main thread goes on (the platform's start, then the wait for the first frame), so that no frame
 // waits for it. False when there was nothing to do.
@@ -197,18 +205,6 @@ bool r3aFrameWorkWarmNextStartState() {
     return WarmStartStates();
 }
 
-namespace {
-
-// Milliseconds from the engine clock's millisecond `nowMs` until the next frame falls due.
-int32_t MsUntilFrameDueAt(int64_t nowMs) {
-    const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(nowMs));
-    const int32_t since = std::max(FrameLimiter::ClockDiff(now, gLimiter.GetLastTime()), 0);
-    return std::max(GameConfig::self->GetLimitFrameTime() - GameConfig::self->GetOffsetLimitTime() - since,
-                    0);
-}
-
-} // namespace
-
 int32_t r3aFrameWorkMsUntilFrameDue() {
     if (!gInitCompleted || s_isInterrupt || GameConfig::self == nullptr) {
         return -1;
@@ -221,7 +217,7 @@ int64_t r3aFrameWorkMicrosUntilFrameDue() {
         return -1;
     }
     const int64_t micros = r3aTimerGetUSTMicros();
-    const int64_t ms = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+    const int64_t ms = r3a::MillisecondOf(micros);
     const int32_t untilMs = MsUntilFrameDueAt(ms);
     // Due at the start of the due millisecond, which is untilMs after the start of this one.
     return untilMs == 0 ? 0 : static_cast<int64_t>(untilMs) * 1000 - (micros - ms * 1000);

@@ -36,10 +36,7 @@ std::string XmlText(const TiXmlElement* element, const char* key) {
 
 } // namespace
 
-EntityTemplate::EntityTemplate(const Json::Value& description)
-    : mName(JsonString(description, "TemplateName")), mType(JsonString(description, "TemplateType")),
-      mJson(std::make_unique<Json::Value>(description.isObject() ? description
-                                                                 : Json::Value(Json::objectValue))) {}
+EntityTemplate::EntityTemplate(const Json::Value& description) : EntityTemplate(Json::Value(description)) {}
 
 EntityTemplate::EntityTemplate(Json::Value&& description)
     : mName(JsonString(description, "TemplateName")), mType(JsonString(description, "TemplateType")),

@@ -18,6 +18,8 @@ constexpr size_t kStartHeapMargin = 64u << 20;
 constexpr size_t kMappedBlockFrom = 32u << 20;
 // Free space at the top of the heap is kept up to this much.
 constexpr size_t kKeptFreeTop = 256u << 20;
+// A huge page: the heap grows by at least one more than the free space at its top, and the span
+// advised for huge pages is whole ones.
 constexpr uintptr_t kHugePage = 2u << 20;
 
 } // namespace

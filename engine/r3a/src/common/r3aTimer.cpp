@@ -34,9 +34,7 @@ extern "C" int64_t r3aTimerGetUSTMicros(void) {
 }
 
 extern "C" int64_t r3aTimerGetUST(void) {
-    const int64_t micros = r3aTimerGetUSTMicros();
-    // Whole milliseconds, rounded down as the microseconds' own millisecond.
-    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+    return r3a::MillisecondOf(r3aTimerGetUSTMicros());
 }
 
 namespace r3a {

@@ -11,6 +11,11 @@ extern "C" int64_t r3aTimerGetUSTMicros(void);
 
 namespace r3a {
 
+// The millisecond of the engine's clock that a microsecond reading of it falls in.
+constexpr int64_t MillisecondOf(int64_t micros) {
+    return micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+}
+
 // Switches r3aTimerGetUST to a virtual clock that stands at startMs until advanced.
 void TimerUseVirtualClock(int64_t startMs);
 // Moves the virtual clock forward (or back: a clock that goes backwards is a case to test).
