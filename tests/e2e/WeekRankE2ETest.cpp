@@ -224,9 +224,12 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
 TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     constexpr int kGoldShareFrame = 440;
     constexpr int kGoldTargetFrame = 520;
-    constexpr int kGoldReceiveFrame = 600;
-    constexpr int kGoldCloseFrame = 620;
-    constexpr int kGoldFrames = 700;
+    // The app answers in real time while the game waits a few milliseconds a step for it: on a
+    // loaded machine (a first run after a clean build, beside the sanitizer build) it took 88
+    // steps, so the page's buttons are pressed well after that.
+    constexpr int kGoldReceiveFrame = 660;
+    constexpr int kGoldCloseFrame = 680;
+    constexpr int kGoldFrames = 760;
     testsupport::TempDir dir;
     e2e::MessagingAppFolders folders(dir);
     GameServerPeer peer;
