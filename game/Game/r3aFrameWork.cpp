@@ -23,6 +23,7 @@
 #include "NPConfig.h"
 #include "NPDrawState.h"
 #include "NPFTDraw.h"
+#include "NPFontImpl.h"
 #include "NPGUILib.h"
 #include "NPImageLoader.h"
 #include "NPInput.h"
@@ -31,6 +32,7 @@
 #include "NPShader.h"
 #include "NPStringUtil.h"
 #include "NPSystemInfo.h"
+#include "NPXmlHelper.h"
 #include "PhotoCreator.h"
 #include "PlayAudioMgr.h"
 #include "ResourceUpdateManager.h"
@@ -76,6 +78,14 @@ bool gStartImagesAhead = false;
 const char* const kStartSoundFile = "Sound/StartSounds.txt";
 size_t gStartSoundsListed = 0;
 bool gStartSoundsAhead = false;
+// The first page's layouts (the content's Layout/StartLayouts.txt) and the system font's first
+// glyph page, made one at a time in the time the loop waits for the first frame, so that the frame
+// finds them made. (Its sprite files cannot be: building the first world frees every sprite file.)
+const char* const kStartLayoutFile = "Layout/StartLayouts.txt";
+bool gStartLayoutsRead = false;
+std::vector<std::string> gStartLayouts;
+size_t gStartLayoutsDone = 0;
+bool gStartFontPrepared = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -110,6 +120,10 @@ void PrepareAfterFirstFrame() {
     if (const size_t unused = NPAudioEntryTable::DropLoadedAhead(); unused != 0) {
         r3aLog("r3aFrameWork: %zu of the sounds of %s were not registered by the first frame", unused,
                kStartSoundFile);
+    }
+    if (const size_t unused = NPXmlHelper::DropPreparedDocuments(); unused != 0) {
+        r3aLog("r3aFrameWork: %zu of the layouts of %s were not loaded by the first frame", unused,
+               kStartLayoutFile);
     }
     NP2DSLib::LoadArtFonts();
     if (NP2DSRenderStep::sInstance != nullptr) {
@@ -169,6 +183,30 @@ void FinishStartLists() {
     }
 }
 
+// Makes the next piece of the first page ahead of its frame: a layout, then the system font's first
+// glyph page. False when nothing is left.
+bool PrepareNextStartPiece() {
+    if (!gStartLayoutsRead) {
+        gStartLayoutsRead = true;
+        gStartLayouts = ReadStartList(kStartLayoutFile);
+    }
+    if (gStartLayoutsDone < gStartLayouts.size()) {
+        // A layout that does not parse is read again, and reported, by the page that loads it.
+        NPXmlHelper::PrepareDocument(gStartLayouts[gStartLayoutsDone++]);
+        return true;
+    }
+    if (!gStartFontPrepared) {
+        gStartFontPrepared = true;
+        if (NPFontImpl::sInstance != nullptr && !NPConfig::mSysFontVec.empty()) {
+            NPFontImpl::sInstance->PrepareFirstSysPage(0);
+        }
+        r3aLog("r3aFrameWork: the first page's %zu layouts of %s and first glyph page made ahead",
+               gStartLayouts.size(), kStartLayoutFile);
+        return true;
+    }
+    return false;
+}
+
 // Milliseconds from the engine clock's millisecond `nowMs` until the next frame falls due.
 int32_t MsUntilFrameDueAt(int64_t nowMs) {
     const int32_t now = static_cast<int32_t>(static_cast<uint32_t>(nowMs));
@@ -202,7 +240,8 @@ bool r3aFrameWorkWarmNextStartState() {
     if (!gInitCompleted || s_isInterrupt) {
         return false;
     }
-    return WarmStartStates();
+    // What the first frame has drawn already needs no making ahead.
+    return WarmStartStates() || (gFramesRendered == 0 && PrepareNextStartPiece());
 }
 
 int32_t r3aFrameWorkMsUntilFrameDue() {
@@ -479,6 +518,11 @@ void r3aFrameWorkDone(void) {
     gStartImagesAhead = false;
     gStartSoundsListed = 0;
     gStartSoundsAhead = false;
+    NPXmlHelper::DropPreparedDocuments();
+    gStartLayoutsRead = false;
+    gStartLayouts.clear();
+    gStartLayoutsDone = 0;
+    gStartFontPrepared = false;
 }
 
 bool r3aFrameWorkRedraw(void) {

@@ -53,9 +53,9 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step. The start-up draws the
-// start's list of states ahead once the frame clocks are set, and a helper decodes its list of
-// images before that frame. The logo and the login page (reached by
-// frame 320 when nothing presses its buttons) draw only states of that list.
+// start's list of states ahead once the frame clocks are set, a helper decodes its list of images
+// before that frame, and the loop's wait for it parses the logo's layouts. The logo and the login page
+// (reached by frame 320 when nothing presses its buttons) draw only states of that list.
 TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     testsupport::TempDir dir;
     const std::string drawn = dir.Path() + "/drawn.txt";
@@ -89,6 +89,13 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     ASSERT_NE(loaded, std::string::npos) << run.err;
     EXPECT_LT(loaded, rendered);
     EXPECT_EQ(run.err.find("not registered by the first frame"), std::string::npos) << run.err;
+    // The logo's layouts are parsed, and the font's first glyph page made, in the wait for that
+    // frame, and the frame takes both layouts.
+    const size_t made = run.err.find("r3aFrameWork: the first page's 2 layouts of Layout/StartLayouts.txt "
+                                     "and first glyph page made ahead");
+    ASSERT_NE(made, std::string::npos) << run.err;
+    EXPECT_LT(made, rendered);
+    EXPECT_EQ(run.err.find("not loaded by the first frame"), std::string::npos) << run.err;
 
     std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
     std::ostringstream shipped;

@@ -270,6 +270,15 @@ bool PrepareDocumentsAhead(std::vector<std::string> paths) {
         "PrepareDocs");
 }
 
+bool PrepareDocument(const std::string& path) {
+    std::unique_ptr<TiXmlDocument> doc = LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes);
+    if (!doc) {
+        return false;
+    }
+    PreparedDocuments().Put(path, std::move(doc));
+    return true;
+}
+
 size_t FinishPreparingDocuments() {
     return PreparedDocuments().Finish();
 }

@@ -49,6 +49,10 @@ std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char*
 /// GUI templates are parsed so while the main thread builds the controls of those before. One
 /// helper at a time: false while one was started and its documents not dropped.
 bool PrepareDocumentsAhead(std::vector<std::string> paths);
+/// Parses the file now, as LoadDocument reads it through the update folder, for the next such
+/// LoadDocument of it: the loop parses the first page's layouts in the time it waits for the first
+/// frame. False when it gives no document (the load then reads it again and reports why).
+bool PrepareDocument(const std::string& path);
 /// Waits for the helper to parse what is left on its list; the count it parsed.
 size_t FinishPreparingDocuments();
 /// Frees the documents no load took, stopping the helper after its current file; their count.

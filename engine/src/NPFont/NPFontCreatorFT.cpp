@@ -25,19 +25,19 @@ FT_Library Lib(void* library) {
     return static_cast<FT_Library>(library);
 }
 
-// FreeType reads the font through the file layer, so a font in the update folder wins.
+// FreeType reads the font through the file layer, so a font in the update folder wins. Each read
+// names its offset: a glyph's few reads jump about the file, and a seek before each would drop the
+// stream's buffer and cost a call more.
 unsigned long StreamRead(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
     r3aFile* file = static_cast<r3aFile*>(stream->descriptor.pointer);
-    if (file == nullptr || offset > static_cast<unsigned long>(INT64_MAX)) {
-        return count == 0 ? 1 : 0;
-    }
-    if (r3aFileSeek(file, static_cast<int64_t>(offset), 0) != 0) {
-        return count == 0 ? 1 : 0; // for a seek, non-zero means failure
-    }
     if (count == 0) {
+        // A seek: non-zero means failure. Reads name their offset, so only the offset is checked.
+        return file == nullptr || offset > stream->size ? 1 : 0;
+    }
+    if (file == nullptr || offset > static_cast<unsigned long>(INT64_MAX)) {
         return 0;
     }
-    return static_cast<unsigned long>(r3aFileRead(buffer, 1, count, file));
+    return static_cast<unsigned long>(r3aFileReadAt(file, static_cast<int64_t>(offset), buffer, count));
 }
 
 void StreamClose(FT_Stream stream) {
@@ -182,6 +182,10 @@ NPFontCreatorFT::Face* NPFontCreatorFT::GetFace(uint32_t faceNumber) {
     Face* result = face.get();
     mFaces[faceNumber] = std::move(face);
     return result;
+}
+
+bool NPFontCreatorFT::OpenFace(uint32_t face) {
+    return GetFace(face) != nullptr;
 }
 
 NPFontCreatorFT::FTInfo* NPFontCreatorFT::CreateFont(const NPFontInfo& font) {

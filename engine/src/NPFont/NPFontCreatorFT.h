@@ -69,6 +69,9 @@ public:
     int32_t GetLineHeight(const NPFontInfo& font);
     /// For an art font 0; otherwise the ascender in pixels (0 without a face).
     int32_t GetLineAscender(const NPFontInfo& font);
+    /// Opens the face now when it is not open yet (the first glyph request of a font of it opens it
+    /// otherwise); false when it cannot be opened.
+    bool OpenFace(uint32_t face);
     /// Frees every font record and closes every face; a face that failed to open may be tried
     /// again afterwards.
     void DeleteFont();

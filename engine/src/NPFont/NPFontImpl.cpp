@@ -57,6 +57,7 @@ NPFontImpl::~NPFontImpl() {
     // Pages borrow the rasteriser, so they go first.
     mArtSets.clear();
     mSysPages.clear();
+    mFirstSysPage.reset();
     mCreator.reset();
 }
 
@@ -65,6 +66,14 @@ NPFontCreatorFT* NPFontImpl::GetFontCreator() {
         mCreator = std::make_unique<NPFontCreatorFT>();
     }
     return mCreator.get();
+}
+
+void NPFontImpl::PrepareFirstSysPage(uint32_t face) {
+    if (!mSysPages.empty() || mFirstSysPage) {
+        return;
+    }
+    GetFontCreator()->OpenFace(face);
+    mFirstSysPage = std::make_unique<NPFontTextureSys>(*GetFontCreator());
 }
 
 NPFontTextureArt* NPFontImpl::ArtSet(uint32_t face) {
@@ -133,7 +142,8 @@ NPFontImpl::CharInfo* NPFontImpl::AddSysGlyph(const NPFontInfo& font, uint32_t c
             return added;
         }
     }
-    auto page = std::make_unique<NPFontTextureSys>(*GetFontCreator());
+    std::unique_ptr<NPFontTextureSys> page =
+        mFirstSysPage ? std::move(mFirstSysPage) : std::make_unique<NPFontTextureSys>(*GetFontCreator());
     CharInfo* added = page->AddCharInfo(font, code);
     if (added == nullptr) {
         // A fresh page that refuses the glyph would refuse it again: keep no empty pages.

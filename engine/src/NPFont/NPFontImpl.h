@@ -55,6 +55,10 @@ public:
     /// glyphs met later, and tops up the last glyph page's spare room: a run's numbers, hints and
     /// names then draw without allocating.
     void PrepareRunGlyphs();
+    /// Before the first system-font glyph: makes the rasteriser, opens the system face and makes the
+    /// first glyph page with its texture, so that the first text drawn only rasterises its glyphs.
+    /// Does nothing once a page exists.
+    void PrepareFirstSysPage(uint32_t face);
     /// The rasteriser, created on first use.
     NPFontCreatorFT* GetFontCreator();
 
@@ -149,5 +153,6 @@ private:
 
     std::unique_ptr<NPFontCreatorFT> mCreator;
     std::vector<std::unique_ptr<NPFontTextureSys>> mSysPages; // in creation order
+    std::unique_ptr<NPFontTextureSys> mFirstSysPage;          // made ahead, empty until its first glyph
     std::vector<std::unique_ptr<NPFontTextureArt>> mArtSets;  // by art face, null until used
 };

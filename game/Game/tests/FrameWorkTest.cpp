@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "AIManager.h"
@@ -15,6 +17,7 @@
 #include "GameConfig.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPConfig.h"
+#include "NPXmlHelper.h"
 #include "PhotoCreator.h"
 #include "TPlatformObserver.h"
 #include "TPlatformUtil.h"
@@ -337,6 +340,43 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
         EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
         r3aFrameWorkDone();
     }
+}
+
+// In the wait for the first frame the loop parses the first page's layouts, one a step, and makes
+// the font's first glyph page; a load of a listed layout takes the parsed document, and the
+// layouts no load took are counted once after the first frame. After it nothing is made ahead.
+TEST(FrameWorkLifeTest, TheFirstPagesLayoutsAreParsedInTheWaitForTheFirstFrame) {
+    testsupport::VirtualClock clock(1000000);
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("Layout/StartLayouts.txt",
+                           "Layout/A.npLayout\n../Outside.npLayout\nLayout/B.npLayout\n");
+    sandbox.Bundle().Write("Layout/A.npLayout", "<Window><Name>A</Name></Window>");
+    sandbox.Bundle().Write("Layout/B.npLayout", "<Window><Name>B</Name></Window>");
+    testsupport::LogCapture log;
+    r3aFrameWorkInit(960, 640);
+    int steps = 0;
+    while (r3aFrameWorkWarmNextStartState() && steps < 100) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3) << "two layouts and the glyph page";
+    EXPECT_TRUE(log.Contains("r3aFrameWork: the first page's 2 layouts of Layout/StartLayouts.txt and first "
+                             "glyph page made ahead"));
+    EXPECT_FALSE(log.Contains("Outside"));
+    sandbox.Bundle().Write("Layout/A.npLayout", "<Window><Name>A later</Name></Window>");
+    const std::unique_ptr<TiXmlDocument> a =
+        NPXmlHelper::LoadDocument("Layout/A.npLayout", R3A_UPDATE_FOLDER);
+    std::string name;
+    NPXmlHelper::ImportValue(NPXmlHelper::ImportValue(a.get(), "Window"), "Name", name);
+    EXPECT_EQ(name, "A");
+    clock.Advance(33);
+    r3aFrameWorkUpdate();
+    r3aFrameWorkRender();
+    EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
+    clock.Advance(33);
+    r3aFrameWorkUpdate();
+    EXPECT_TRUE(
+        log.Contains("1 of the layouts of Layout/StartLayouts.txt were not loaded by the first frame"));
+    r3aFrameWorkDone();
 }
 
 TEST(FrameWorkLifeTest, SecondInitIsRefused) {

@@ -31,6 +31,8 @@ struct r3aFile {
     bool updateCopy = false;
     // Opened for reading only: nothing this process writes through it changes its size.
     bool readOnly = false;
+    // Opened for reading, alone or with writing.
+    bool readable = false;
 };
 
 namespace {
@@ -157,6 +159,7 @@ r3aFile* Wrap(int fd, const char* mode) {
     auto* file = new r3aFile;
     file->stream = stream;
     file->readOnly = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+    file->readable = mode[0] == 'r' || std::strchr(mode, '+') != nullptr;
     return file;
 }
 
@@ -450,6 +453,30 @@ size_t r3aFileWrite(const void* data, size_t size, size_t count, r3aFile* file) 
         return 0;
     }
     return fwrite(data, size, count, file->stream);
+}
+
+size_t r3aFileReadAt(r3aFile* file, int64_t offset, void* buffer, size_t size) {
+    if (file == nullptr || buffer == nullptr || offset < 0 || !file->readable) {
+        return 0;
+    }
+    // What the stream holds of the writes goes to the file first.
+    if (!file->readOnly && fflush(file->stream) != 0) {
+        return 0;
+    }
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fileno(file->stream), out + done, size - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
 }
 
 int r3aFileSeek(r3aFile* file, int64_t offset, int whence) {

@@ -47,6 +47,12 @@ int r3aFileClose(r3aFile* file);
 /// Whole items read or written; 0 for a null handle.
 size_t r3aFileRead(void* buffer, size_t size, size_t count, r3aFile* file);
 size_t r3aFileWrite(const void* data, size_t size, size_t count, r3aFile* file);
+/// Reads up to size bytes from offset, leaving the position where it was: a file opened only for
+/// reading is read with one call and its stream's buffer kept, whatever the offsets of the reads
+/// before (a font rasteriser reads its file so); one opened for reading and writing has its
+/// unflushed writes flushed first. The bytes read; 0 at or past the end, for a null handle, a file
+/// opened only for writing and on failure.
+size_t r3aFileReadAt(r3aFile* file, int64_t offset, void* buffer, size_t size);
 /// whence: 0 from the start, 1 from the current position, 2 from the end. 0 when the seek
 /// succeeded, non-zero when it failed or the handle is null.
 int r3aFileSeek(r3aFile* file, int64_t offset, int whence);

@@ -402,6 +402,17 @@ TEST(NPXmlHelper, DocumentsParsedAheadAreTakenByTheNextLoad) {
     EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER)), "B later");
     EXPECT_TRUE(NPXmlHelper::PrepareDocumentsAhead({}));
     EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 0u);
+
+    // One parsed now, by the caller, is kept the same way; a file that gives no document is not.
+    sandbox.Bundle().Write("Config/broken.xml", "<Name>cut");
+    EXPECT_TRUE(NPXmlHelper::PrepareDocument("Config/a.xml"));
+    EXPECT_FALSE(NPXmlHelper::PrepareDocument("Config/broken.xml"));
+    EXPECT_FALSE(NPXmlHelper::PrepareDocument("Config/missing.xml"));
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Latest</Name>");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Later");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Latest");
+    EXPECT_TRUE(NPXmlHelper::PrepareDocument("Config/b.xml"));
+    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 1u);
 }
 
 // An update-folder copy that gives no document (damaged, cut inside a tag or at an element

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "NP2DSImageFileMgr.h"
 #include "NP2DSRenderPool.h"
+#include "NP2DSTextureCache.h"
 #include "NPFontDraw.h"
 #include "NPFontInfo.h"
 #include "NPFontMiniFont.h"
@@ -270,6 +272,35 @@ TEST_F(NPFontImplTest, FullPageHandsOverToANewPage) {
     EXPECT_EQ(small->mTextureID, opener->mTextureID);
     EXPECT_EQ(small->mRect, NPRect(opener->mRect.right, 0, opener->mRect.right + 8, 8));
     EXPECT_EQ(mFont->GetSysPageCount(), 2u);
+}
+
+// The first page made ahead, with the face opened, is the page the first glyph lands on: that
+// glyph makes no texture of its own. Once a page exists, making one ahead does nothing.
+TEST_F(NPFontImplTest, TheFirstPageMadeAheadTakesTheFirstGlyph) {
+    const auto texturesInUse = [] {
+        std::set<uint32_t> ids;
+        const NP2DSTextureCache* cache = NP2DSTextureCache::sInstance;
+        for (uint32_t id = 0; id < cache->GetSlotCount(); ++id) {
+            if (cache->IsIDInUse(id)) {
+                ids.insert(id);
+            }
+        }
+        return ids;
+    };
+    const std::set<uint32_t> before = texturesInUse();
+    mFont->PrepareFirstSysPage(0);
+    const std::set<uint32_t> prepared = texturesInUse();
+    ASSERT_EQ(prepared.size(), before.size() + 1);
+    EXPECT_EQ(mFont->GetSysPageCount(), 0u) << "no empty page is listed";
+    const NPFontImpl::CharInfo* a = mFont->GetCharInfo(NPFontInfo(0, 30, 0, 0), L'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(prepared.count(a->mTextureID), 1u);
+    EXPECT_EQ(before.count(a->mTextureID), 0u);
+    EXPECT_EQ(texturesInUse(), prepared);
+    EXPECT_EQ(mFont->GetSysPageCount(), 1u);
+    mFont->PrepareFirstSysPage(0);
+    EXPECT_EQ(texturesInUse(), prepared);
+    EXPECT_EQ(mFont->GetSysPageCount(), 1u);
 }
 
 // A font's first digit brings the other nine onto the page before itself, in order; a letter

@@ -339,6 +339,51 @@ TEST_F(FileLayer, TheSizeOfAFileBeingWrittenCountsItsUnflushedBytes) {
     EXPECT_EQ(r3aFileClose(read), 0);
 }
 
+// A read at an offset gives the bytes there and leaves the position and what the stream holds as
+// they were; one that reaches the end gives what is left, none past it. A file opened for reading
+// and writing counts the bytes not yet flushed; one opened only for writing reads nothing, and its
+// save is unharmed.
+TEST_F(FileLayer, AReadAtAnOffsetLeavesThePositionWhereItWas) {
+    mBundle.Write("data.bin", "0123456789");
+    r3aFile* file = r3aFileOpen("data.bin", "rb", nullptr);
+    ASSERT_NE(file, nullptr);
+    char two[2];
+    EXPECT_EQ(r3aFileRead(two, 1, 2, file), 2u);
+    struct Case {
+        int64_t offset;
+        size_t size;
+        const char* expected;
+    };
+    const Case cases[] = {{0, 3, "012"}, {7, 3, "789"}, {8, 5, "89"}, {10, 1, ""}, {42, 4, ""}, {-1, 2, ""}};
+    for (const Case& c : cases) {
+        char out[8] = {};
+        EXPECT_EQ(std::string(out, r3aFileReadAt(file, c.offset, out, c.size)), c.expected) << c.offset;
+    }
+    EXPECT_EQ(r3aFileTell(file), 2);
+    EXPECT_EQ(r3aFileRead(two, 1, 2, file), 2u);
+    EXPECT_EQ(std::string(two, 2), "23");
+    EXPECT_EQ(r3aFileClose(file), 0);
+
+    r3aFile* both = r3aFileOpen("both.dat", "a+b", R3A_CACHES_FOLDER);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(r3aFileWrite("abcdef", 1, 6, both), 6u);
+    char three[3];
+    EXPECT_EQ(r3aFileReadAt(both, 2, three, 3), 3u);
+    EXPECT_EQ(std::string(three, 3), "cde");
+    EXPECT_EQ(r3aFileTell(both), 6);
+    EXPECT_EQ(r3aFileWrite("g", 1, 1, both), 1u);
+    EXPECT_EQ(r3aFileClose(both), 0);
+    EXPECT_EQ(ReadThrough("both.dat", R3A_CACHES_FOLDER), "abcdefg");
+
+    r3aFile* written = r3aFileOpen("fresh.dat", "wb", R3A_CACHES_FOLDER);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(r3aFileWrite("abc", 1, 3, written), 3u);
+    EXPECT_EQ(r3aFileReadAt(written, 0, three, 3), 0u);
+    EXPECT_EQ(r3aFileClose(written), 0);
+    EXPECT_EQ(ReadThrough("fresh.dat", R3A_CACHES_FOLDER), "abc");
+    EXPECT_EQ(r3aFileReadAt(nullptr, 0, three, 3), 0u);
+}
+
 TEST(FileNullHandle, EveryOperationAnswersQuietly) {
     char buffer[4] = "abc";
     EXPECT_EQ(r3aFileClose(nullptr), 0);
