@@ -74,6 +74,10 @@ void App::Initialize(AppListener* listener, bool json, float physStep) {
     mListener->OnInitialize();
 }
 
+void App::ParseTemplatesAhead() {
+    EntityManager::ParseJsonAhead(kTemplateBaseName);
+}
+
 bool App::Paused() const {
     return mListener->IsPaused();
 }

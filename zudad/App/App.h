@@ -20,6 +20,9 @@ public:
     // entity templates (JSON when json is set), registers the built-in prototypes, then calls the
     // listener's OnCreateManagers, OnRegisterComponentPrototype and OnInitialize.
     void Initialize(AppListener* listener, bool json, float physStep);
+    // Has a helper thread parse the JSON entity templates while the start goes on, for the next
+    // Initialize with json set.
+    static void ParseTemplatesAhead();
     // One frame of updates; returns the listener's IsAppEnd.
     bool Update(float dt);
     // One frame of drawing hooks.

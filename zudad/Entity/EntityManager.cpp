@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include "Event.h"
+#include "NPPreparedAhead.h"
 #include "NPXmlHelper.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
@@ -34,6 +35,28 @@ std::string OneLine(std::string text) {
         }
     }
     return text;
+}
+
+// Parses a templates text; false, with the parser's message in errors, when it is not JSON.
+bool ParseJson(const char* data, size_t size, Json::Value& root, std::string& errors) {
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = kJsonDepthLimit;
+    try {
+        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        const char* begin = data != nullptr ? data : "";
+        return reader->parse(begin, begin + size, &root, &errors);
+    } catch (const std::exception& e) {
+        errors = e.what();
+        return false;
+    }
+}
+
+// JSON templates files a helper parsed while the start went on, by path.
+NPPreparedAhead<Json::Value>& ParsedAhead() {
+    static NPPreparedAhead<Json::Value> ahead;
+    return ahead;
 }
 
 } // namespace
@@ -64,18 +87,45 @@ EntityManager::~EntityManager() {
 void EntityManager::Initialize(const char* baseName) {
     if (baseName != nullptr) {
         const std::string path = std::string(baseName) + (mJson ? ".json" : ".xml");
-        // JSON templates ship with the application: the update folder never replaces them. The
-        // XML form is read through the update folder.
-        std::string text;
-        if (ReadWholeFile(path, mJson ? nullptr : R3A_UPDATE_FOLDER, text)) {
-            const size_t before = mTemplates.size();
-            if (ReadTemplates(text.data(), text.size(), path.c_str())) {
-                r3aLog("EntityManager: read %zu entity templates from %s", mTemplates.size() - before,
-                       path.c_str());
-            }
+        const size_t before = mTemplates.size();
+        std::unique_ptr<Json::Value> parsed = mJson ? ParsedAhead().Take(path) : nullptr;
+        ParsedAhead().Drop();
+        bool read = false;
+        if (parsed) {
+            read = AddJsonTemplates(*parsed, path.c_str());
+        } else {
+            // JSON templates ship with the application: the update folder never replaces them. The
+            // XML form is read through the update folder.
+            std::string text;
+            read = ReadWholeFile(path, mJson ? nullptr : R3A_UPDATE_FOLDER, text) &&
+                   ReadTemplates(text.data(), text.size(), path.c_str());
+        }
+        if (read) {
+            r3aLog("EntityManager: read %zu entity templates from %s", mTemplates.size() - before,
+                   path.c_str());
         }
     }
     mPendingRemovals = 0;
+}
+
+bool EntityManager::ParseJsonAhead(const char* baseName) {
+    if (baseName == nullptr) {
+        return false;
+    }
+    // A file that cannot be read or parsed is left to Initialize, which says why.
+    return ParsedAhead().Start(
+        {std::string(baseName) + ".json"},
+        [](const std::string& path) -> std::unique_ptr<Json::Value> {
+            std::string text;
+            auto root = std::make_unique<Json::Value>();
+            std::string errors;
+            if (!r3a::ReadWholeFile(path, nullptr, text, kMaxTemplatesBytes) ||
+                !ParseJson(text.data(), text.size(), *root, errors)) {
+                return nullptr;
+            }
+            return root;
+        },
+        "ParseTemplates");
 }
 
 bool EntityManager::ReadWholeFile(const std::string& path, const char* folder, std::string& text) {
@@ -96,27 +146,18 @@ bool EntityManager::ReadTemplates(const char* data, size_t size, const char* sou
 }
 
 bool EntityManager::ReadJsonTemplates(const char* data, size_t size, const char* source) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["collectComments"] = false;
-    builder["stackLimit"] = kJsonDepthLimit;
     Json::Value root;
     std::string errors;
-    bool parsed = false;
-    try {
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        const char* begin = data != nullptr ? data : "";
-        parsed = reader->parse(begin, begin + size, &root, &errors);
-    } catch (const std::exception& e) {
-        errors = e.what();
-    }
-    if (!parsed) {
+    if (!ParseJson(data, size, root, errors)) {
         r3aLog("EntityManager: %s is not valid JSON (%s); no entity templates", source,
                OneLine(errors).c_str());
         return false;
     }
+    return AddJsonTemplates(root, source);
+}
 
-    // Found in root, which is read only for its templates: each takes its description over.
+bool EntityManager::AddJsonTemplates(Json::Value& root, const char* source) {
+    // Each template takes its description over: root is read only for its templates.
     Json::Value* list = const_cast<Json::Value*>(
         JsonMember(JsonMember(JsonMember(&root, "EntitySystem"), "EntityTemplate"), "Template"));
     if (list == nullptr || !list->isArray()) {

@@ -41,6 +41,10 @@ public:
     // folder, and registers each template. A missing or broken file logs a line and leaves no
     // templates. Resets the pending-removal count.
     void Initialize(const char* baseName);
+    // Has a helper thread read and parse baseName + ".json" while the start goes on, for the next
+    // Initialize of baseName in JSON mode (which waits for it); false when a helper was started
+    // already and no Initialize has taken its work yet.
+    static bool ParseJsonAhead(const char* baseName);
 
     // Registers the templates of a templates text in the current format (JSON or XML); source
     // names it in log lines. False, with a log line, when the text is not a templates file;
@@ -118,6 +122,8 @@ public:
 private:
     static bool ReadWholeFile(const std::string& path, const char* folder, std::string& text);
     bool ReadJsonTemplates(const char* data, size_t size, const char* source);
+    // Registers the templates of a parsed templates file, taking each one's description out of root.
+    bool AddJsonTemplates(Json::Value& root, const char* source);
     bool ReadXmlTemplates(const char* data, size_t size, const char* source);
     bool IsConstant(const Entity& entity) const;
     static void DestroyNow(Entity* entity);

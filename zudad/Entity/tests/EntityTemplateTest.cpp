@@ -34,7 +34,7 @@ const char* const kBase = "Entity/EntityTemplate";
 
 std::vector<std::string> TemplateNames() {
     std::vector<std::string> names;
-    for (const char* name : {"A", "B", "Ok", "Bundle", "Update", "Nameless"}) {
+    for (const char* name : {"A", "B", "Ok", "Bundle", "Update", "Nameless", "Old", "New"}) {
         if (EntityManager::self->GetEntityTemplate(name) != nullptr) {
             names.push_back(name);
         }
@@ -70,12 +70,46 @@ TEST_P(TemplatesFile, ReadsWhatIsValidAndLogsWhatIsNot) {
     }
     r3aFileInit();
 
-    testsupport::LogCapture log;
-    EntityManager::self->SetJsonMode(c.json);
+    // Read by Initialize itself, and parsed ahead on a helper (JSON only) for Initialize to take:
+    // the same templates and the same line either way.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "parsed ahead" : "read by Initialize");
+        EntityManager::DestroyInstance();
+        EntityManager::Create();
+        testsupport::LogCapture log;
+        if (ahead) {
+            EXPECT_TRUE(EntityManager::ParseJsonAhead(kBase));
+        }
+        EntityManager::self->SetJsonMode(c.json);
+        EntityManager::self->Initialize(kBase);
+        EXPECT_THAT(TemplateNames(), ElementsAreArray(c.templates));
+        EXPECT_EQ(EntityManager::self->GetEntityTemplateCount(), c.templates.size());
+        EXPECT_TRUE(log.Contains(c.logLine)) << "missing log line: " << c.logLine;
+    }
+}
+
+// Initialize takes what the helper parsed, once: the next Initialize reads the file as it is then.
+// (The cases above start a helper again after each one's work was taken.)
+TEST(TemplatesFileAhead, InitializeTakesWhatTheHelperParsed) {
+    testsupport::FileSandbox sandbox(false);
+    const std::string file = std::string(kBase) + ".json";
+    sandbox.Bundle().Write(
+        file, R"({"EntitySystem": {"EntityTemplate": {"Template": [{"TemplateName": "Old"}]}}})");
+    r3aFileInit();
+    ASSERT_TRUE(EntityManager::ParseJsonAhead(kBase));
+    EXPECT_FALSE(EntityManager::ParseJsonAhead(kBase)) << "one helper at a time";
+    EntityManager::Create();
+    EntityManager::self->SetJsonMode(true);
     EntityManager::self->Initialize(kBase);
-    EXPECT_THAT(TemplateNames(), ElementsAreArray(c.templates));
-    EXPECT_EQ(EntityManager::self->GetEntityTemplateCount(), c.templates.size());
-    EXPECT_TRUE(log.Contains(c.logLine)) << "missing log line: " << c.logLine;
+    EXPECT_THAT(TemplateNames(), ElementsAre("Old"));
+    sandbox.Bundle().Write(
+        file, R"({"EntitySystem": {"EntityTemplate": {"Template": [{"TemplateName": "New"}]}}})");
+    EntityManager::DestroyInstance();
+    EntityManager::Create();
+    EntityManager::self->SetJsonMode(true);
+    EntityManager::self->Initialize(kBase);
+    EXPECT_THAT(TemplateNames(), ElementsAre("New"));
+    EntityManager::DestroyInstance();
 }
 
 const char* const kJsonTwo = R"(// comments are allowed
