@@ -344,9 +344,6 @@ void r3aFrameWorkInit(int width, int height) {
         NPConfig::mGlobalCoef = 2;
     }
     host::MarkStartStage("device and configuration");
-    // A helper parses the entity templates while the renderer, the sprite library, the fonts and the
-    // GUI start; App::Initialize takes them.
-    Zudad::App::ParseTemplatesAhead();
     NPRender::Init();
     PrepareStartImages();
     host::MarkStartStage("NPRender::Init");

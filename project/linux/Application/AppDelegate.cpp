@@ -5,6 +5,7 @@
 #include "AnaBundleUtil.h"
 #include "AnaDeviceUtil.h"
 #include "AnalyticsInterface.h"
+#include "App.h"
 #include "ConfigCenter.h"
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
@@ -94,6 +95,9 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
     }
     driverThread.Release();
     host::MarkStartStage("context current");
+    // The entity templates ship with the game: a helper parses them while the engine starts, and
+    // the framework's start-up takes them.
+    Zudad::App::ParseTemplatesAhead();
     mWindow->Show();
     mViewController->viewWillAppear();
     // 6.
