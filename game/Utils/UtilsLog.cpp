@@ -45,18 +45,38 @@ int UtilsLog::GetCurrentID() {
     uint32_t launch = 1;
     Zudad::FileStream counter;
     uint8_t bytes[4] = {};
-    if (counter.Open(name.c_str(), "rb") && counter.Read(bytes, sizeof(bytes))) {
-        const uint32_t stored = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-        // The largest count would wrap to 0, which means "not logging": a damaged counter.
-        if (stored != UINT32_MAX) {
-            launch = stored + 1;
+    // Written where it stands: a counter of its 4 bytes is overwritten, a missing one created.
+    // Replaced through a file renamed over it, it would be synced to the disk twice at every start,
+    // while the log it numbers is only flushed; a process that dies still leaves it written.
+    bool inPlace = counter.Open(name.c_str(), "r+b");
+    const bool opened = inPlace || counter.Open(name.c_str(), "rb");
+    if (opened) {
+        inPlace = inPlace && counter.GetSize() == static_cast<int64_t>(sizeof(bytes));
+        if (counter.Read(bytes, sizeof(bytes))) {
+            const uint32_t stored = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                    static_cast<uint32_t>(bytes[2]) << 16 |
+                                    static_cast<uint32_t>(bytes[3]) << 24;
+            // The largest count would wrap to 0, which means "not logging": a damaged counter.
+            if (stored != UINT32_MAX) {
+                launch = stored + 1;
+            }
         }
     }
+    const uint8_t out[4] = {static_cast<uint8_t>(launch), static_cast<uint8_t>(launch >> 8),
+                            static_cast<uint8_t>(launch >> 16), static_cast<uint8_t>(launch >> 24)};
+    if (inPlace && counter.SetOffset(0, 0) && counter.Write(out, sizeof(out))) {
+        counter.Close();
+        return static_cast<int>(launch);
+    }
     counter.Close();
+    if (!opened && counter.Open(name.c_str(), "ab") && counter.GetSize() == 0 &&
+        counter.Write(out, sizeof(out))) {
+        counter.Close();
+        return static_cast<int>(launch);
+    }
+    counter.Close();
+    // Not of its 4 bytes: the file is replaced whole.
     if (counter.Open(name.c_str(), "wb")) {
-        const uint8_t out[4] = {static_cast<uint8_t>(launch), static_cast<uint8_t>(launch >> 8),
-                                static_cast<uint8_t>(launch >> 16), static_cast<uint8_t>(launch >> 24)};
         counter.Write(out, sizeof(out));
         counter.Close();
     }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "TestSupport.h"
 
 namespace UtilsLogTestCases {
@@ -62,6 +64,8 @@ TEST_F(UtilsLogTest, CounterIsFourLittleEndianBytes) {
         {std::string(), 1, std::string("\x01\x00\x00\x00", 4)},
         // The largest count would wrap to 0, "not logging": counted as damaged.
         {std::string("\xff\xff\xff\xff", 4), 1, std::string("\x01\x00\x00\x00", 4)},
+        // A longer file is read for its first 4 bytes and cut to them.
+        {std::string("\x29\x00\x00\x00\x07", 5), 42, std::string("\x2a\x00\x00\x00", 4)},
     };
     UtilsLog::EnableLog(true);
     for (const Case& c : cases) {
@@ -70,6 +74,29 @@ TEST_F(UtilsLogTest, CounterIsFourLittleEndianBytes) {
         EXPECT_EQ(UtilsLog::GetCurrentID(), c.launch);
         EXPECT_EQ(Counter(), c.after);
     }
+}
+
+// A counter of its 4 bytes is overwritten where it stands, and a missing one created, with no file
+// renamed over it (each costs syncs at every start); one of another length is replaced.
+TEST_F(UtilsLogTest, AFourByteCounterIsOverwrittenInPlace) {
+    const auto inode = [this] {
+        struct stat st {};
+        return stat((mFiles.Home().Path() + "/Log/Halvorn_Log_ID").c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    UtilsLog::EnableLog(true);
+    mFiles.Home().Write("Log/Halvorn_Log_ID", std::string("\x07\x00\x00\x00", 4));
+    UtilsLog::Initialize();
+    const ino_t before = inode();
+    ASSERT_NE(before, 0u);
+    EXPECT_EQ(UtilsLog::GetCurrentID(), 8);
+    EXPECT_EQ(Counter(), std::string("\x08\x00\x00\x00", 4));
+    EXPECT_EQ(inode(), before);
+
+    mFiles.Home().Write("Log/Halvorn_Log_ID", std::string("\x07\x00", 2));
+    const ino_t shortFile = inode();
+    EXPECT_EQ(UtilsLog::GetCurrentID(), 1);
+    EXPECT_EQ(Counter(), std::string("\x01\x00\x00\x00", 4));
+    EXPECT_NE(inode(), shortFile);
 }
 
 TEST_F(UtilsLogTest, LaunchFortyTwoWritesItsFileWithDeviceLineAndEntries) {
