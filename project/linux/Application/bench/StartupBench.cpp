@@ -3,11 +3,13 @@
 // start) to the first frame it reports presented on its log. Reported: the median, the best and the
 // worst of the starts, against the goal (met or not met; it never fails on it). Beside each start
 // the machine's floor is timed the same way: `start_floor` only prepares its heap as the game does,
-// makes the window and the GL context and presents one cleared frame. The game's frame limiter lets its first frame fall due
-// one frame interval (33 ms) after its start-up, which needs the context: no start of the game
-// comes in under the floor and that interval. The goal is what the game adds over that: the median
-// start less the floor's median and the interval, the game's own work, which holds on a fast machine
-// and a slow one alike where a ratio would not.
+// makes the window and the GL context and presents one cleared frame. The game's frame limiter lets
+// its first frame fall due one frame interval (33 ms) after its start-up, which needs the context:
+// no start of the game comes in under the floor and that interval. The goal is what the game adds
+// over that: the median start less the floor's median and the interval, the game's own work, which
+// holds on a fast machine and a slow one alike where a ratio would not. There are 21 starts of each:
+// on a virtual machine single starts spread over tens of milliseconds, and with 11 the two medians
+// moved by up to 20 ms from run to run.
 
 #include "TestSupport.h"
 
@@ -138,6 +140,6 @@ void BM_StartToFirstFrameHeadless(benchmark::State& state) {
     state.counters["floor_with_interval_ms"] = floorWithInterval;
     state.counters["over_floor_ms"] = overFloor;
 }
-BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(11);
+BENCHMARK(BM_StartToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
