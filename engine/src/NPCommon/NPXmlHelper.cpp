@@ -292,6 +292,16 @@ namespace {
 // The innermost living lookup of this thread.
 thread_local const ChildLookup* tLookup = nullptr;
 
+// FNV-1a: most keys a control reads are absent, and a differing hash turns them away without a
+// comparison of the names.
+uint32_t NameHash(const char* name) {
+    uint32_t hash = 2166136261u;
+    for (const char* c = name; *c != '\0'; ++c) {
+        hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    }
+    return hash;
+}
+
 } // namespace
 
 ChildLookup::ChildLookup(TiXmlNode* node) : mNode(node), mOuter(tLookup) {
@@ -299,15 +309,29 @@ ChildLookup::ChildLookup(TiXmlNode* node) : mNode(node), mOuter(tLookup) {
     if (node == nullptr) {
         return;
     }
+    std::memset(mSlots, 0, sizeof mSlots);
     for (TiXmlElement* e = node->FirstChildElement(); e != nullptr; e = e->NextSiblingElement()) {
         if (mCount == kMaxChildren) {
+            // Too many to index: every key is looked for by walking the children.
             return;
         }
-        mEntries[mCount++] = {e->Name(), e};
+        const char* name = e->Name();
+        const uint32_t hash = NameHash(name);
+        size_t slot = hash & (kSlots - 1);
+        bool seen = false;
+        for (; mSlots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+            const Entry& entry = mEntries[mSlots[slot] - 1];
+            if (entry.hash == hash && std::strcmp(entry.name, name) == 0) {
+                seen = true;
+                break;
+            }
+        }
+        // Among children of one name the first in the document is the one found.
+        if (!seen) {
+            mEntries[mCount] = {name, e, hash};
+            mSlots[slot] = static_cast<uint8_t>(++mCount);
+        }
     }
-    // Stable: among children of one name the first in the document stays first.
-    std::stable_sort(mEntries, mEntries + mCount,
-                     [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
     mIndexed = true;
 }
 
@@ -328,10 +352,14 @@ TiXmlElement* ChildLookup::Find(const char* key) const {
     if (!mIndexed) {
         return mNode != nullptr ? mNode->FirstChildElement(key) : nullptr;
     }
-    const Entry* end = mEntries + mCount;
-    const Entry* at = std::lower_bound(
-        mEntries, end, key, [](const Entry& e, const char* k) { return std::strcmp(e.name, k) < 0; });
-    return at != end && std::strcmp(at->name, key) == 0 ? at->element : nullptr;
+    const uint32_t hash = NameHash(key);
+    for (size_t slot = hash & (kSlots - 1); mSlots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+        const Entry& entry = mEntries[mSlots[slot] - 1];
+        if (entry.hash == hash && std::strcmp(entry.name, key) == 0) {
+            return entry.element;
+        }
+    }
+    return nullptr;
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {

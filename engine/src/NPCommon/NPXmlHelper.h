@@ -81,15 +81,19 @@ public:
 private:
     // An element with more children than this is searched as without a lookup.
     static constexpr size_t kMaxChildren = 128;
+    // Open addressing, at most half full.
+    static constexpr size_t kSlots = 2 * kMaxChildren;
     struct Entry {
         const char* name;
         TiXmlElement* element;
+        uint32_t hash;
     };
     TiXmlNode* mNode;
     const ChildLookup* mOuter;
     bool mIndexed = false;
     size_t mCount = 0;
-    Entry mEntries[kMaxChildren]; // by name, and in document order among equal names
+    Entry mEntries[kMaxChildren]; // the first child of each name
+    uint8_t mSlots[kSlots];       // by the name's hash: an entry's index + 1, or 0 where free
 };
 /// Appends a new empty child element named key and returns it.
 TiXmlElement* ExportValue(TiXmlNode* node, const char* key);

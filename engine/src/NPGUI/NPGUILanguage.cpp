@@ -1,6 +1,7 @@
 #include "NPGUILanguage.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "NP2DSFileIO.h"
 #include "NPBinHelper.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr size_t kMinFields = 3;
 
 // The number column: its leading decimal digits, saturating; a field without any counts 0.
-uint32_t ParseNumber(const std::string& field) {
+uint32_t ParseNumber(std::string_view field) {
     uint64_t value = 0;
     for (char c : field) {
         if (c < '0' || c > '9') {
@@ -96,20 +97,23 @@ bool NPGUILanguage::LoadBin(const std::string& path) {
 void NPGUILanguage::ImportCSV(NPStream* stream) {
     std::string line;
     stream->ReadLine(line); // the header, whatever it holds
+    // The fields are views into the line, decoded straight into the entry's texts: a table of a
+    // thousand lines is read at the start, before the first frame.
+    std::vector<std::string_view> fields;
     // A zero byte ends a line, not the file: reading goes on while bytes are left.
     while (stream->Remaining() > 0) {
         stream->ReadLine(line);
-        std::vector<std::string> fields = NPStringUtil::Split(line, ',');
+        NPStringUtil::SplitViews(line, ',', fields);
         if (fields.size() < kMinFields) {
             continue;
         }
         Line entry;
         entry.number = ParseNumber(fields[1]);
-        entry.texts.reserve(fields.size() - 2);
+        entry.texts.resize(fields.size() - 2);
         for (size_t i = 2; i < fields.size(); ++i) {
-            entry.texts.push_back(NPStringUtil::UTF8ToUnicode(fields[i]));
+            NPStringUtil::UTF8ToUnicode(fields[i], entry.texts[i - 2]);
         }
-        mLines[fields[0]] = std::move(entry);
+        mLines.insert_or_assign(std::string(fields[0]), std::move(entry));
     }
 }
 

@@ -37,7 +37,7 @@ std::wstring NPStringUtil::UTF8ToUnicode(const std::string& text) {
     return out;
 }
 
-void NPStringUtil::UTF8ToUnicode(const std::string& text, std::wstring& out) {
+void NPStringUtil::UTF8ToUnicode(std::string_view text, std::wstring& out) {
     out.clear();
     out.reserve(text.size());
     const size_t size = text.size();
@@ -100,16 +100,22 @@ std::string NPStringUtil::UnicodeToUTF8(const std::wstring& text) {
 }
 
 std::vector<std::string> NPStringUtil::Split(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> views;
+    SplitViews(text, separator, views);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+void NPStringUtil::SplitViews(std::string_view text, char separator, std::vector<std::string_view>& pieces) {
+    pieces.clear();
     size_t start = 0;
-    for (size_t sep = text.find(separator); sep != std::string::npos; sep = text.find(separator, start)) {
+    for (size_t sep = text.find(separator); sep != std::string_view::npos;
+         sep = text.find(separator, start)) {
         pieces.push_back(text.substr(start, sep - start));
         start = sep + 1;
     }
     if (start < text.size()) {
         pieces.push_back(text.substr(start));
     }
-    return pieces;
 }
 
 std::vector<std::string> NPStringUtil::ListLines(const std::string& text) {

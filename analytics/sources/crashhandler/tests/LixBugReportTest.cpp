@@ -505,8 +505,15 @@ TEST(LixBugReportTest, SymbolsInProcessNameTheFramesOfLibraries) {
     LixBugReport::CollectImages(images);
     LixBugReport report;
     report.setImages(images);
-    // A place inside a function of the C library, and the symbol the loader names for it.
-    const auto inLibrary = reinterpret_cast<uint64_t>(&::getpid) + 1;
+    // A place inside a function of the C library, and the symbol the loader names for it. The
+    // library's own lookup gives the function's address there: the test's code, built for a fixed
+    // address, takes the address of a stub of its own for a library function.
+    void* const libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(libc, nullptr);
+    void* const getpidInLibrary = dlsym(libc, "getpid");
+    dlclose(libc);
+    ASSERT_NE(getpidInLibrary, nullptr);
+    const auto inLibrary = reinterpret_cast<uint64_t>(getpidInLibrary) + 1;
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<void*>(inLibrary), &info), 0);
     ASSERT_NE(info.dli_sname, nullptr);

@@ -563,14 +563,14 @@ TEST(XmlNumbers, ReadAsTheStreamReads) {
 }
 
 // With a lookup of an element living, ImportValue finds what it finds without one: the first child
-// of each name in document order, nothing for a name no child has; an element with more children
-// than the lookup indexes, a lookup made inside another and one on another thread all read the
-// same.
+// of each name in document order, nothing for a name no child has; an element with more names
+// among its children than the lookup indexes, a lookup made inside another and one on another
+// thread all read the same.
 TEST(NPXmlHelper, ALookupFindsTheFirstChildOfEachNameAsAWalkDoes) {
     std::string many = "<Many>";
-    for (int i = 0; i < 140; ++i) {
-        many +=
-            "<K" + std::to_string(i % 70) + ">" + std::to_string(i) + "</K" + std::to_string(i % 70) + ">";
+    for (int i = 0; i < 200; ++i) {
+        many += "<K" + std::to_string(i % 150) + ">" + std::to_string(i) + "</K" + std::to_string(i % 150) +
+                ">";
     }
     many += "</Many>";
     std::unique_ptr<TiXmlDocument> doc =
@@ -583,7 +583,7 @@ TEST(NPXmlHelper, ALookupFindsTheFirstChildOfEachNameAsAWalkDoes) {
     const std::vector<std::pair<TiXmlNode*, std::string>> cases = {
         {root, "Size"},    {root, "Name"},      {root, "Inner"},      {root, "A"},
         {root, "Missing"}, {root, "Siz"},       {root, "Sizes"},      {inner, "Size"},
-        {inner, "Name"},   {manyElement, "K0"}, {manyElement, "K69"}, {manyElement, "K70"},
+        {inner, "Name"},   {manyElement, "K0"}, {manyElement, "K149"}, {manyElement, "K150"},
     };
     std::vector<TiXmlElement*> walked;
     for (const auto& c : cases) {

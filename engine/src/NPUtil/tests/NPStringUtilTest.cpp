@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NPStringUtil.h"
@@ -125,6 +126,10 @@ class NPStringUtilSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(NPStringUtilSplitTest, SplitsAtComma) {
     EXPECT_EQ(NPStringUtil::Split(GetParam().text, ','), GetParam().expected);
+    // The views replace what the vector held before.
+    std::vector<std::string_view> views = {"left", "over", "from", "before", "here"};
+    NPStringUtil::SplitViews(GetParam().text, ',', views);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
