@@ -13,6 +13,7 @@
 #include "Game.h"
 #include "GameConfig.h"
 #include "HostPaths.h"
+#include "HostStartHeap.h"
 #include "HostStartStages.h"
 #include "NP2DSLib.h"
 #include "NP2DSRenderStep.h"
@@ -86,6 +87,10 @@ bool gStartLayoutsRead = false;
 std::vector<std::string> gStartLayouts;
 size_t gStartLayoutsDone = 0;
 bool gStartFontPrepared = false;
+// Then the heap the first frame's textures and pages take (some 6 MB on the demo content), backed
+// ahead one huge page a step.
+constexpr size_t kFirstFrameHeapAhead = 8u << 20;
+bool gStartHeapBacked = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
 uint32_t gSeed = 0;
@@ -203,6 +208,12 @@ bool PrepareNextStartPiece() {
         r3aLog("r3aFrameWork: the first page's %zu layouts of %s and first glyph page made ahead",
                gStartLayouts.size(), kStartLayoutFile);
         return true;
+    }
+    if (!gStartHeapBacked) {
+        if (host::BackHeapAhead(kFirstFrameHeapAhead)) {
+            return true;
+        }
+        gStartHeapBacked = true;
     }
     return false;
 }
@@ -523,6 +534,7 @@ void r3aFrameWorkDone(void) {
     gStartLayouts.clear();
     gStartLayoutsDone = 0;
     gStartFontPrepared = false;
+    gStartHeapBacked = false;
 }
 
 bool r3aFrameWorkRedraw(void) {

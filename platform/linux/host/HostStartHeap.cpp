@@ -1,5 +1,6 @@
 #include "HostStartHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,6 +23,15 @@ constexpr size_t kKeptFreeTop = 256u << 20;
 // advised for huge pages is whole ones.
 constexpr uintptr_t kHugePage = 2u << 20;
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+constexpr uintptr_t kPage = 4096;
+// The heap was prepared; how far past its frontier it is backed.
+bool gPrepared = false;
+uintptr_t gBackedTo = 0;
+
 } // namespace
 
 StartHeapReport PrepareStartHeap() {
@@ -40,6 +50,7 @@ StartHeapReport PrepareStartHeap() {
         return report;
     }
     report.reserved = after - before;
+    gPrepared = true;
     const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
     const uintptr_t to = after & ~(kHugePage - 1);
     if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
@@ -47,6 +58,33 @@ StartHeapReport PrepareStartHeap() {
         report.hugeStart = reinterpret_cast<void*>(from);
     }
     return report;
+}
+
+bool BackHeapAhead(size_t ahead) {
+    if (!gPrepared) {
+        return false;
+    }
+    // The top chunk, the heap's free end, begins keepcost bytes below the break.
+    const auto brk = reinterpret_cast<uintptr_t>(sbrk(0));
+    const size_t top = mallinfo2().keepcost;
+    if (brk == static_cast<uintptr_t>(-1) || top > brk) {
+        return false;
+    }
+    const uintptr_t frontier = (brk - top) & ~(kPage - 1);
+    const uintptr_t from = std::max(frontier, gBackedTo);
+    // One huge page a call: up to the end of the one the range begins in.
+    const uintptr_t to = std::min({(from & ~(kHugePage - 1)) + kHugePage, frontier + ahead, brk});
+    if (from >= to) {
+        return false;
+    }
+    // Present pages are left as they are: nothing in the heap is written.
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+        // A kernel without the advice: there is nothing to gain from trying again.
+        gPrepared = false;
+        return false;
+    }
+    gBackedTo = to;
+    return true;
 }
 
 } // namespace host

@@ -22,4 +22,13 @@ struct StartHeapReport {
 // Main thread, first thing in main, before any other thread exists. Returns what it did.
 StartHeapReport PrepareStartHeap();
 
+// Backs the memory past the heap's frontier (its free top) now, so that the allocations that come
+// next find it there. A huge page the host has taken back since the last process used it costs
+// milliseconds to back: spent where the start only waits (for its first frame), that time leaves
+// the frame's own work. Each call backs up to
+// the end of one huge page, until `ahead` bytes past the frontier are backed; false when nothing
+// was left to back, or the heap was not prepared. The memory stays free: only its pages are made
+// present, and nothing it holds is written.
+bool BackHeapAhead(size_t ahead);
+
 } // namespace host
