@@ -95,7 +95,7 @@ int CloseAndFail(int fd, int error, std::string* why) {
 
 // Keeps fd only when it is a regular file, and makes it blocking again unless flags asked
 // otherwise (it was opened non-blocking so that a FIFO could not hold the open).
-int KeepRegular(int fd, int flags, std::string* why) {
+int KeepRegular(int fd, std::string* why) {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
         return CloseAndFail(fd, errno, why);
@@ -107,12 +107,9 @@ int KeepRegular(int fd, int flags, std::string* why) {
         SetWhy(why, "not a regular file");
         return -1;
     }
-    if ((flags & O_NONBLOCK) == 0) {
-        int status = fcntl(fd, F_GETFL);
-        if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
-            return CloseAndFail(fd, errno, why);
-        }
-    }
+    // The descriptor keeps the probe's O_NONBLOCK even where the caller did not ask for it: reads
+    // and writes of a regular file never wait for a peer, so the flag changes nothing they do, and
+    // clearing it would cost two more system calls on each of the hundreds of files a start opens.
     return fd;
 }
 
@@ -161,6 +158,11 @@ bool CreateDirectories(const std::string& dir) {
     if (dir.empty()) {
         return false;
     }
+    // Mostly the folders are there already: one look instead of a mkdir for each part of the path.
+    struct stat there {};
+    if (stat(dir.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+        return true;
+    }
     for (size_t pos = 1; pos <= dir.size(); ++pos) {
         if (pos == dir.size() || dir[pos] == '/') {
             std::string part = dir.substr(0, pos);
@@ -207,7 +209,7 @@ int OpenRegularFile(const std::string& path, int flags, bool followLinks, std::s
     if (fd < 0) {
         return Fail(errno, why);
     }
-    return KeepRegular(fd, flags, why);
+    return KeepRegular(fd, why);
 }
 
 int OpenRegularFileBelow(const std::string& root, const std::string& relative, int flags, std::string* why) {
@@ -240,7 +242,7 @@ int OpenRegularFileBelow(const std::string& root, const std::string& relative, i
         }
         close(dir);
         if (last) {
-            return KeepRegular(next, flags, why);
+            return KeepRegular(next, why);
         }
         dir = next;
     }

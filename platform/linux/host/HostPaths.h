@@ -34,7 +34,8 @@ std::optional<std::string> OwnPrivateFolder(std::string dir, const char* subject
 
 // Opening files whose place outside input may have filled with something else: a link out of
 // the home, a FIFO that blocks every read, a device that never ends. Each returns a file
-// descriptor (close-on-exec, blocking as flags ask), or -1 with errno set and, when why is given,
+// descriptor (close-on-exec, O_NONBLOCK set: a regular file's reads and writes never wait for a
+// peer, so it changes nothing), or -1 with errno set and, when why is given,
 // a short reason for a log line ("a symbolic link", "not a regular file" or the system's text).
 // A missing file gives ENOENT.
 
