@@ -88,8 +88,9 @@ std::vector<std::string> gStartLayouts;
 size_t gStartLayoutsDone = 0;
 bool gStartFontPrepared = false;
 // Then the heap the first frame's textures and pages take (some 6 MB on the demo content), backed
-// ahead one huge page a step.
-constexpr size_t kFirstFrameHeapAhead = 8u << 20;
+// ahead one huge page a step. A step that ends after the frame fell due costs the frame nothing it
+// would not have spent itself: the frame takes the memory.
+constexpr size_t kFirstFrameHeapAhead = 6u << 20;
 bool gStartHeapBacked = false;
 // --seed: replaces the clock as the random seed of the next start-up.
 bool gHaveSeed = false;
