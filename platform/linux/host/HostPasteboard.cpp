@@ -121,12 +121,14 @@ bool SetPasteboardItems(const std::string& board, const PasteboardItems& items) 
     }
     for (const auto& [type, bytes] : items) {
         // An item that already holds these very bytes is left as it is: apps register the same
-        // items at every start, and each write waits for the disk.
+        // items at every start.
         if (PasteboardData(board, type) == bytes) {
             continue;
         }
         std::string why;
-        if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why)) {
+        // Pasteboards live in the temporary folder and hold what running apps hand each other:
+        // nothing in them has to outlive the machine's run, so the write does not wait for the disk.
+        if (!WritePrivateFile(*boardDir + "/" + type, bytes, "pasteboard", &why, false)) {
             Log("Pasteboards: cannot write %s/%s (%s)", board.c_str(), type.c_str(), why.c_str());
             return false;
         }

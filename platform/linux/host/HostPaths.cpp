@@ -301,8 +301,8 @@ bool ReadBoundedFile(int fd, size_t maxBytes, std::string& bytes) {
     }
 }
 
-bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
-                      std::string* why) {
+bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label, std::string* why,
+                      bool synced) {
     std::string tempPath;
     const int fd = CreateFileBeside(path, label, tempPath, why);
     if (fd < 0) {
@@ -318,7 +318,7 @@ bool WritePrivateFile(const std::string& path, const std::string& bytes, const c
         ok = n > 0;
         written += ok ? static_cast<size_t>(n) : 0;
     }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && (!synced || fsync(fd) == 0);
     int error = ok ? 0 : errno;
     ok = close(fd) == 0 && ok;
     if (ok && rename(tempPath.c_str(), path.c_str()) == 0) {

@@ -68,7 +68,10 @@ bool ReadBoundedFile(int fd, size_t maxBytes, std::string& bytes);
 // Writes bytes over path through a new file beside it (CreateFileBeside) that is owner-only (0600)
 // before its first byte, flushed to disk and renamed into place: the contents are never readable by
 // others, and a crash leaves the old file or the new one. False, with a reason in why, on failure.
+// With synced false the new file is renamed into place without waiting for the disk: a crash of
+// the process still leaves the old file or the new one, a crash of the machine may leave neither
+// (for what need not outlive the machine's run, such as the pasteboards).
 bool WritePrivateFile(const std::string& path, const std::string& bytes, const char* label,
-                      std::string* why = nullptr);
+                      std::string* why = nullptr, bool synced = true);
 
 } // namespace host

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,29 @@ TEST_F(OpenRegular, FreshFileReplacesWhateverWasThere) {
     // A folder in the way is not removed.
     EXPECT_EQ(host::CreateFreshFile(Path("sub"), 0600), -1);
     EXPECT_EQ(mDir.Read("sub/inner"), "inner");
+}
+
+// Synced or not, a private write replaces the file whole, owner-only, and leaves no file beside it.
+TEST_F(OpenRegular, PrivateWritesReplaceTheFileWholeSyncedOrNot) {
+    for (const bool synced : {true, false}) {
+        chmod(Path("plain").c_str(), 0644);
+        std::string why;
+        ASSERT_TRUE(
+            host::WritePrivateFile(Path("plain"), synced ? "synced" : "not synced", "test", &why, synced))
+            << why;
+        EXPECT_EQ(mDir.Read("plain"), synced ? "synced" : "not synced");
+        struct stat st {};
+        ASSERT_EQ(stat(Path("plain").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        size_t entries = 0;
+        if (DIR* dir = opendir(mDir.Path().c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                entries += std::string(entry->d_name).find("test") != std::string::npos ? 1 : 0;
+            }
+            closedir(dir);
+        }
+        EXPECT_EQ(entries, 0u) << "a temporary file was left beside it";
+    }
 }
 
 } // namespace
