@@ -317,17 +317,9 @@ ChildLookup::ChildLookup(TiXmlNode* node) : mNode(node), mOuter(tLookup) {
         }
         const char* name = e->Name();
         const uint32_t hash = NameHash(name);
-        size_t slot = hash & (kSlots - 1);
-        bool seen = false;
-        for (; mSlots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-            const Entry& entry = mEntries[mSlots[slot] - 1];
-            if (entry.hash == hash && std::strcmp(entry.name, name) == 0) {
-                seen = true;
-                break;
-            }
-        }
+        const size_t slot = SlotOf(name, hash);
         // Among children of one name the first in the document is the one found.
-        if (!seen) {
+        if (mSlots[slot] == 0) {
             mEntries[mCount] = {name, e, hash};
             mSlots[slot] = static_cast<uint8_t>(++mCount);
         }
@@ -352,14 +344,20 @@ TiXmlElement* ChildLookup::Find(const char* key) const {
     if (!mIndexed) {
         return mNode != nullptr ? mNode->FirstChildElement(key) : nullptr;
     }
-    const uint32_t hash = NameHash(key);
-    for (size_t slot = hash & (kSlots - 1); mSlots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+    const size_t slot = SlotOf(key, NameHash(key));
+    return mSlots[slot] != 0 ? mEntries[mSlots[slot] - 1].element : nullptr;
+}
+
+size_t ChildLookup::SlotOf(const char* name, uint32_t hash) const {
+    size_t slot = hash & (kSlots - 1);
+    while (mSlots[slot] != 0) {
         const Entry& entry = mEntries[mSlots[slot] - 1];
-        if (entry.hash == hash && std::strcmp(entry.name, key) == 0) {
-            return entry.element;
+        if (entry.hash == hash && std::strcmp(entry.name, name) == 0) {
+            break;
         }
+        slot = (slot + 1) & (kSlots - 1);
     }
-    return nullptr;
+    return slot;
 }
 
 TiXmlElement* ImportValue(TiXmlNode* node, const char* key) {

@@ -79,7 +79,7 @@ public:
     TiXmlElement* Find(const char* key) const;
 
 private:
-    // An element with more children than this is searched as without a lookup.
+    // An element with more names among its children than this is searched as without a lookup.
     static constexpr size_t kMaxChildren = 128;
     // Open addressing, at most half full.
     static constexpr size_t kSlots = 2 * kMaxChildren;
@@ -94,6 +94,9 @@ private:
     size_t mCount = 0;
     Entry mEntries[kMaxChildren]; // the first child of each name
     uint8_t mSlots[kSlots];       // by the name's hash: an entry's index + 1, or 0 where free
+
+    // The slot of the entry named name, or the free slot where it would go.
+    size_t SlotOf(const char* name, uint32_t hash) const;
 };
 /// Appends a new empty child element named key and returns it.
 TiXmlElement* ExportValue(TiXmlNode* node, const char* key);

@@ -93,8 +93,8 @@ int CloseAndFail(int fd, int error, std::string* why) {
     return Fail(error, why);
 }
 
-// Keeps fd only when it is a regular file, and makes it blocking again unless flags asked
-// otherwise (it was opened non-blocking so that a FIFO could not hold the open).
+// Keeps fd only when it is a regular file (it was opened non-blocking so that a FIFO could not
+// hold the open).
 int KeepRegular(int fd, std::string* why) {
     struct stat st {};
     if (fstat(fd, &st) != 0) {
