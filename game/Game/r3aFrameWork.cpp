@@ -25,6 +25,8 @@
 #include "NPDrawState.h"
 #include "NPFTDraw.h"
 #include "NPFontImpl.h"
+#include "NPGUIControlFactory.h"
+#include "NPGUILanguage.h"
 #include "NPGUILib.h"
 #include "NPImageLoader.h"
 #include "NPInput.h"
@@ -65,8 +67,10 @@ FrameLimiter gLimiter;
 // it, so that the start reaches its first frame sooner.
 uint64_t gFramesRendered = 0;
 bool gAfterFirstFramePrepared = false;
-// The draw states of the start's pages, drawn ahead once the frame clocks are set.
+// The draw states of the first frame, drawn ahead once the frame clocks are set, and those the
+// login page adds, drawn ahead right after the first frame.
 const char* const kStartDrawStateFile = "Shader/StartDrawStates.txt";
+const char* const kLoginDrawStateFile = "Shader/LoginDrawStates.txt";
 bool gStartStatesRead = false;
 uint32_t gStartStatesWarmed = 0;
 // The images the first page decodes (the content's Texture/StartImages.txt), decoded on a helper
@@ -112,11 +116,15 @@ int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
 }
 
-// The art fonts' image files, the programs the first frames did not draw with and the photo target:
-// a share's frame only draws and reads. The start's images and sounds made ahead that the first
-// frame did not take are freed.
+// The login page's draw states, the art fonts' image files, the programs the first frames did not
+// draw with and the photo target: a share's frame only draws and reads. The start's images and
+// sounds made ahead that the first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
+    if (NP2DSRenderStep::sInstance != nullptr) {
+        // The GL driver's thread prepares their code while the logo shows.
+        NP2DSRenderStep::sInstance->WarmDrawStatesFromFile(kLoginDrawStateFile);
+    }
     if (NPImageLoader::sInstance != nullptr) {
         if (const size_t unused = NPImageLoader::sInstance->DropPreparedImages(); unused != 0) {
             r3aLog("r3aFrameWork: %zu of the images of %s were not drawn by the first frame", unused,
@@ -186,6 +194,16 @@ void FinishStartLists() {
         const size_t loaded = NPAudioEntryTable::FinishLoadingAhead();
         r3aLog("r3aFrameWork: %zu of the %zu sounds of %s loaded ahead", loaded, gStartSoundsListed,
                kStartSoundFile);
+    }
+}
+
+// The GUI's text table, then its templates (whose labels read the table), which NPGUILib::Init
+// leaves to be made later.
+void MakeGUILeftForLater() {
+    if (NPGUILanguage::sInstance != nullptr) {
+        NPGUILanguage::sInstance->LoadWaiting();
+    }
+    while (NPGUIControlFactory::BuildNextTemplates()) {
     }
 }
 
@@ -377,7 +395,12 @@ void r3aFrameWorkInit(int width, int height) {
     Zudad::App::self->Initialize(listener, true, kPhysicsStep);
     host::MarkStartStage("App::Initialize");
     gLimiter.Start(LowClock());
+    // The GUI's text table and templates, left for now by NPGUILib::Init, are made while the GL
+    // driver's thread prepares the code of the start's draw states: a helper parses the templates'
+    // files as the controls of those before are built.
+    NPGUIControlFactory::PrepareWaitingTemplates();
     WarmStartStates();
+    MakeGUILeftForLater();
     TPlatformUtil::GetIns()->InitPlatform();
     host::MarkStartStage("InitPlatform");
     gInitCompleted = true;

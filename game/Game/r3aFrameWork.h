@@ -36,7 +36,7 @@ bool r3aFrameWorkIsInitialized();
 // True while the application is in the background (between pause and resume).
 bool r3aFrameWorkIsInterrupted();
 // Work for the time the loop would wait, a piece a call: draws ahead in one batch the draw states the
-// start's pages draw (the content's Shader/StartDrawStates.txt), building the programs they use, so
+// first frame draws (the content's Shader/StartDrawStates.txt), building the programs they use, so
 // that the GL driver prepares their code before a frame needs it (the start-up does it itself once
 // the frame clocks are set, so the driver's thread works on it while the platform starts; this is for
 // a start-up that could not). Until the first frame, it then parses the first page's layouts

@@ -53,9 +53,10 @@ TEST(StartupE2ETest, TheFirstFrameDrawnIsShownAtOnceAndNoHttpOrCryptoLibraryIsLo
 }
 
 // On a fixed step the limiter's first frame comes at the third loop step. The start-up draws the
-// start's list of states ahead once the frame clocks are set, a helper decodes its list of images
-// before that frame, and the loop's wait for it parses the logo's layouts. The logo and the login page
-// (reached by frame 320 when nothing presses its buttons) draw only states of that list.
+// first frame's list of states ahead once the frame clocks are set, a helper decodes its list of
+// images before that frame, and the loop's wait for it parses the logo's layouts; the login page's
+// own states are drawn ahead right after it. The logo and the login page (reached by frame 320 when
+// nothing presses its buttons) draw only states of those two lists.
 TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     testsupport::TempDir dir;
     const std::string drawn = dir.Path() + "/drawn.txt";
@@ -97,13 +98,22 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     EXPECT_LT(made, rendered);
     EXPECT_EQ(run.err.find("not loaded by the first frame"), std::string::npos) << run.err;
 
-    std::ifstream shippedFile(std::string(HALVORN_CONTENT) + "/Shader/StartDrawStates.txt");
-    std::ostringstream shipped;
-    shipped << shippedFile.rdbuf();
-    const std::set<std::string> listed = e2e::DrawStateLines(shipped.str());
-    ASSERT_FALSE(listed.empty());
+    // The login page's own states are drawn ahead after the first frame.
+    const size_t login = run.err.find(" draw states of Shader/LoginDrawStates.txt drawn ahead");
+    ASSERT_NE(login, std::string::npos) << run.err;
+    EXPECT_GT(login, rendered);
+
+    std::set<std::string> listed;
+    for (const char* list : {"/Shader/StartDrawStates.txt", "/Shader/LoginDrawStates.txt"}) {
+        std::ifstream shippedFile(std::string(HALVORN_CONTENT) + list);
+        std::ostringstream shipped;
+        shipped << shippedFile.rdbuf();
+        const std::set<std::string> lines = e2e::DrawStateLines(shipped.str());
+        EXPECT_FALSE(lines.empty()) << list;
+        listed.insert(lines.begin(), lines.end());
+    }
     const std::set<std::string> states = e2e::DrawStateLines(dir.Read("drawn.txt"));
-    // The states drawn are the list's, drawn ahead, and the pages' own: nothing the list misses.
+    // The states drawn are the lists', drawn ahead, and the pages' own: nothing the lists miss.
     EXPECT_EQ(states, listed);
 }
 

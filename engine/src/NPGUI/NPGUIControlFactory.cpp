@@ -1,7 +1,7 @@
 #include "NPGUIControlFactory.h"
 
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NPBinHelper.h"
@@ -98,9 +98,6 @@ NPGUITemplate* const kTemplates[NPGUIControlFactory::kTemplateClassCount] = {
     &NPGUITab::sTemplates,
 };
 
-// The files each template class lists, read by PrepareTemplates for the AllTempLoad after it.
-std::vector<std::vector<std::string>> gListedFiles;
-
 } // namespace
 
 void NPGUIControlFactory::RegisterAll() {
@@ -109,27 +106,11 @@ void NPGUIControlFactory::RegisterAll() {
     }
 }
 
-void NPGUIControlFactory::PrepareTemplates() {
-    if (NPConfig::mBinaryLoad) {
-        return;
-    }
-    gListedFiles.clear();
-    std::vector<std::string> all;
-    for (NPGUITemplate* templates : kTemplates) {
-        gListedFiles.push_back(templates->ListFiles());
-        all.insert(all.end(), gListedFiles.back().begin(), gListedFiles.back().end());
-    }
-    NPXmlHelper::PrepareDocumentsAhead(std::move(all));
-}
-
 void NPGUIControlFactory::AllTempLoad() {
     if (!NPConfig::mBinaryLoad) {
-        const bool listed = gListedFiles.size() == std::size(kTemplates);
-        for (size_t i = 0; i < std::size(kTemplates); ++i) {
-            kTemplates[i]->LoadFiles(listed ? gListedFiles[i] : kTemplates[i]->ListFiles());
+        for (NPGUITemplate* templates : kTemplates) {
+            templates->AllLoad();
         }
-        gListedFiles.clear();
-        NPXmlHelper::DropPreparedDocuments();
         return;
     }
     const std::string path = NPConfig::mGUITemplatePath + NPGUIControlFactory::kTemplateFile;
@@ -146,6 +127,25 @@ void NPGUIControlFactory::AllTempLoad() {
             return;
         }
     }
+}
+
+void NPGUIControlFactory::AllTempLoadLater() {
+    if (NPConfig::mBinaryLoad) {
+        AllTempLoad();
+        return;
+    }
+    for (NPGUITemplate* templates : kTemplates) {
+        templates->LoadFilesLater(templates->ListFiles());
+    }
+}
+
+bool NPGUIControlFactory::BuildNextTemplates() {
+    return NPGUITemplate::BuildNextWaiting();
+}
+
+bool NPGUIControlFactory::PrepareWaitingTemplates() {
+    std::vector<std::string> files = NPGUITemplate::WaitingFiles();
+    return !files.empty() && NPXmlHelper::PrepareDocumentsAhead(std::move(files));
 }
 
 void NPGUIControlFactory::DelTempList() {

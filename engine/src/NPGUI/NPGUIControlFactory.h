@@ -13,14 +13,22 @@ public:
 
     /// Registers the 27 control classes with the control factory, in the fixed order.
     static void RegisterAll();
-    /// Without binary loading: reads the template classes' list files and has a helper parse the
-    /// files they list (NPXmlHelper::PrepareDocumentsAhead), so that AllTempLoad builds the controls
-    /// of one file while the next is parsed.
-    static void PrepareTemplates();
     /// Loads the templates of the 25 template classes: from "Template/GUITemplate.bin" under the
     /// template folder when binary loading is on (appending, and nothing at all when the file
     /// does not open), else from each class's list file (replacing).
     static void AllTempLoad();
+    /// As AllTempLoad, except that without binary loading the classes' templates are built later:
+    /// one class at each BuildNextTemplates, and every class left at the first use of any class's
+    /// templates (NPGUITemplate::LoadFilesLater). The start builds them in the wait for its first
+    /// frame.
+    static void AllTempLoadLater();
+    /// Builds the templates of the next class AllTempLoadLater left; false when none is left.
+    static bool BuildNextTemplates();
+    /// Has a helper parse the files of the classes AllTempLoadLater left
+    /// (NPXmlHelper::PrepareDocumentsAhead), so that each class's build takes the files parsed
+    /// while those before were built; false when none is left or a helper is at work already. The
+    /// first frame drops what no build took.
+    static bool PrepareWaitingTemplates();
     /// Deletes the templates of every template class.
     static void DelTempList();
     /// Writes the templates of every template class, in load order, as a binary template file;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "NP2DSFileIO.h"
 #include "NPBinHelper.h"
@@ -48,6 +49,30 @@ void NPGUILanguage::Init() {
     }
 }
 
+void NPGUILanguage::InitLater() {
+    if (sInstance == nullptr) {
+        sInstance = new NPGUILanguage();
+        sInstance->mWaitingPath = NPConfig::mGUILanguagePath + kFileName;
+    }
+}
+
+bool NPGUILanguage::LoadWaiting() {
+    if (!mWaitingPath) {
+        return false;
+    }
+    const std::string path = std::move(*mWaitingPath);
+    mWaitingPath.reset();
+    Load(path);
+    return true;
+}
+
+void NPGUILanguage::LoadWaitingFirst() const {
+    if (mWaitingPath) {
+        // Every table is made by new, never const: only its file's load waited.
+        const_cast<NPGUILanguage*>(this)->LoadWaiting();
+    }
+}
+
 void NPGUILanguage::ShutDown() {
     NPGUILanguage* table = sInstance;
     sInstance = nullptr;
@@ -59,6 +84,7 @@ NPGUILanguage::NPGUILanguage(const std::string& path) {
 }
 
 void NPGUILanguage::Load(const std::string& path) {
+    LoadWaitingFirst();
     if (NPConfig::mBinaryLoad) {
         LoadBin(path + kBinSuffix);
     } else {
@@ -67,6 +93,7 @@ void NPGUILanguage::Load(const std::string& path) {
 }
 
 bool NPGUILanguage::LoadCSV(const std::string& path) {
+    LoadWaitingFirst();
     // Read whole first: the lines are read a byte at a time, which a file stream makes a system
     // call each.
     std::string bytes;
@@ -79,6 +106,7 @@ bool NPGUILanguage::LoadCSV(const std::string& path) {
 }
 
 bool NPGUILanguage::LoadBin(const std::string& path) {
+    LoadWaitingFirst();
     // A downloaded table cut short gives way to the shipped one, which replaces every line read.
     return r3a::ReadWithShippedFallback(path, "it ends inside a line", [this, &path] {
         NPFile file;
@@ -95,6 +123,7 @@ bool NPGUILanguage::LoadBin(const std::string& path) {
 }
 
 void NPGUILanguage::ImportCSV(NPStream* stream) {
+    LoadWaitingFirst();
     std::string line;
     stream->ReadLine(line); // the header, whatever it holds
     // The fields are views into the line, decoded straight into the entry's texts: a table of a
@@ -118,6 +147,7 @@ void NPGUILanguage::ImportCSV(NPStream* stream) {
 }
 
 bool NPGUILanguage::ImportBin(NPStream* stream) {
+    LoadWaitingFirst();
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count)) {
         return false;
@@ -137,6 +167,7 @@ bool NPGUILanguage::ImportBin(NPStream* stream) {
 }
 
 bool NPGUILanguage::ExportBin(NPStream* stream) const {
+    LoadWaitingFirst();
     if (mLines.size() > UINT32_MAX) {
         return false;
     }
@@ -154,7 +185,13 @@ bool NPGUILanguage::SaveBin(const std::string& path) const {
     return ExportBin(&sink) && NP2DSFileIO::WriteFile(path, sink.Bytes());
 }
 
+const NPGUILanguage::LineMap& NPGUILanguage::GetLines() const {
+    LoadWaitingFirst();
+    return mLines;
+}
+
 const std::wstring& NPGUILanguage::GetText(const std::string& key) const {
+    LoadWaitingFirst();
     const auto it = mLines.find(key);
     if (it == mLines.end() || NPConfig::mGlobalLang >= it->second.texts.size()) {
         return Empty;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
 
     /// Creates the table from the configured file when there is none.
     static void Init();
+    /// As Init, except that the file is loaded later: at the first use of the table (a text read,
+    /// lines added or written) or at LoadWaiting. The start loads it in its wait for the first
+    /// frame.
+    static void InitLater();
     /// Deletes the table.
     static void ShutDown();
 
@@ -47,6 +52,8 @@ public:
 
     /// The binary twin (path + kBinSuffix) when binary loading is on, else the text file.
     void Load(const std::string& path);
+    /// Loads the file InitLater left; false when none was left.
+    bool LoadWaiting();
     /// Adds the lines of a text file (through the update folder), read whole; false, with a log
     /// line, when it cannot be read or is larger than kMaxCSVBytes.
     bool LoadCSV(const std::string& path);
@@ -65,8 +72,12 @@ public:
     /// The selected column's text of the key's line; Empty when the key or the column is absent.
     /// The reference stays valid until the table is deleted.
     const std::wstring& GetText(const std::string& key) const;
-    const LineMap& GetLines() const { return mLines; }
+    const LineMap& GetLines() const;
 
 private:
+    // The file InitLater left is loaded before the lines are read or added to.
+    void LoadWaitingFirst() const;
+
     LineMap mLines;
+    std::optional<std::string> mWaitingPath;
 };

@@ -22,10 +22,10 @@ void NPGUILib::Init() {
     // load: the classes and the text table come before the templates, and all three before any
     // window exists.
     NPGUIControlFactory::RegisterAll();
-    // A helper parses the template files while the text table loads and the templates are built.
-    NPGUIControlFactory::PrepareTemplates();
-    NPGUILanguage::Init();
-    AllTempLoad();
+    // The text table and the templates are made from their files later, at the latest when they
+    // are first used: the start makes them while it waits for its first frame.
+    NPGUILanguage::InitLater();
+    NPGUIControlFactory::AllTempLoadLater();
     NPGUIDesktop::Init();
     NPGUITouchProc::Init();
     // The engine's input start-up asks for the processor too; both ways give the same one.

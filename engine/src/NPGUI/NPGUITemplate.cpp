@@ -1,6 +1,7 @@
 #include "NPGUITemplate.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "NPBinHelper.h"
@@ -11,9 +12,79 @@
 #include "r3aFile.h"
 #include "r3aLog.h"
 
+namespace {
+
+struct WaitingLoad {
+    NPGUITemplate* templates;
+    std::vector<std::string> files;
+};
+
+// The classes whose files wait to be built, longest waiting first.
+std::deque<WaitingLoad> gWaiting;
+// While a class is built, uses of templates leave the classes that wait as they are.
+bool gBuilding = false;
+
+} // namespace
+
 NPGUITemplate::NPGUITemplate(const NPRTTI& rtti, Factory make) : mRTTI(rtti), mMake(make) {}
 
+void NPGUITemplate::BuildWaitingBeforeUse() {
+    if (!gBuilding && !gWaiting.empty()) {
+        BuildAllWaiting();
+    }
+}
+
+bool NPGUITemplate::BuildNextWaiting() {
+    if (gWaiting.empty() || gBuilding) {
+        return false;
+    }
+    WaitingLoad next = std::move(gWaiting.front());
+    gWaiting.pop_front();
+    gBuilding = true;
+    next.templates->LoadFilesNow(next.files);
+    gBuilding = false;
+    return true;
+}
+
+void NPGUITemplate::BuildAllWaiting() {
+    while (BuildNextWaiting()) {
+    }
+}
+
+size_t NPGUITemplate::WaitingCount() {
+    return gWaiting.size();
+}
+
+std::vector<std::string> NPGUITemplate::WaitingFiles() {
+    std::vector<std::string> files;
+    for (const WaitingLoad& waiting : gWaiting) {
+        files.insert(files.end(), waiting.files.begin(), waiting.files.end());
+    }
+    return files;
+}
+
+void NPGUITemplate::LoadFilesLater(std::vector<std::string> files) {
+    for (WaitingLoad& waiting : gWaiting) {
+        if (waiting.templates == this) {
+            waiting.files = std::move(files);
+            return;
+        }
+    }
+    gWaiting.push_back(WaitingLoad{this, std::move(files)});
+}
+
+const std::vector<NPGUIControl*>& NPGUITemplate::List() const {
+    BuildWaitingBeforeUse();
+    return mTemplates;
+}
+
+const std::vector<NPGUIControl*>& NPGUITemplate::Withdrawn() const {
+    BuildWaitingBeforeUse();
+    return mWithdrawn;
+}
+
 NPGUIControl* NPGUITemplate::Get(const std::string& name) const {
+    BuildWaitingBeforeUse();
     for (NPGUIControl* t : mTemplates) {
         if (t->GetName() == name) {
             return t;
@@ -23,6 +94,13 @@ NPGUIControl* NPGUITemplate::Get(const std::string& name) const {
 }
 
 void NPGUITemplate::DelAll() {
+    // Files still waiting would only make what is deleted here.
+    for (auto it = gWaiting.begin(); it != gWaiting.end(); ++it) {
+        if (it->templates == this) {
+            gWaiting.erase(it);
+            break;
+        }
+    }
     // Swapped out first: nothing deleted here may still be found through the lists.
     std::vector<NPGUIControl*> doomed;
     doomed.swap(mTemplates);
@@ -34,6 +112,7 @@ void NPGUITemplate::DelAll() {
 }
 
 bool NPGUITemplate::BinLoad(NPStream* stream) {
+    BuildWaitingBeforeUse();
     uint32_t count = 0;
     if (!NPBinHelper::ImportValue(stream, count)) {
         return false;
@@ -88,6 +167,11 @@ std::vector<std::string> NPGUITemplate::ListFiles() const {
 }
 
 void NPGUITemplate::LoadFiles(const std::vector<std::string>& files) {
+    BuildWaitingBeforeUse();
+    LoadFilesNow(files);
+}
+
+void NPGUITemplate::LoadFilesNow(const std::vector<std::string>& files) {
     DelAll();
     const std::string name = mRTTI.GetName();
     for (const std::string& file : files) {
@@ -109,6 +193,7 @@ void NPGUITemplate::LoadFiles(const std::vector<std::string>& files) {
 }
 
 NPGUIControl* NPGUITemplate::Add(NPGUIControl* control) {
+    BuildWaitingBeforeUse();
     if (control == nullptr || Get(control->GetName()) != nullptr) {
         return nullptr;
     }
@@ -125,6 +210,7 @@ NPGUIControl* NPGUITemplate::Add(NPGUIControl* control) {
 }
 
 void NPGUITemplate::Withdraw(NPGUIControl* control) {
+    BuildWaitingBeforeUse();
     const auto it = std::find(mTemplates.begin(), mTemplates.end(), control);
     if (it == mTemplates.end()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@ class NPStream;
 
 /// The templates of one control class: named prototype controls that layouts link to by name.
 /// Each template class keeps one of these as a static; it owns every template in both lists.
-/// Main thread only.
+/// A class's files may be built later (LoadFilesLater): the classes waiting are built in the order
+/// they were asked for, one at each BuildNextWaiting, and all of them at the first use of any
+/// class's templates, so that every use finds what a load at once would have made. Main thread
+/// only.
 class NPGUITemplate {
 public:
     /// Makes a new control of the class.
@@ -22,9 +26,9 @@ public:
     /// The first template of that name, or null.
     NPGUIControl* Get(const std::string& name) const;
     /// The templates in load order (sTemplateSPList).
-    const std::vector<NPGUIControl*>& List() const { return mTemplates; }
+    const std::vector<NPGUIControl*>& List() const;
     /// Templates withdrawn with Withdraw (sTemplateDPList), alive until DelAll.
-    const std::vector<NPGUIControl*>& Withdrawn() const { return mWithdrawn; }
+    const std::vector<NPGUIControl*>& Withdrawn() const;
     /// Deletes every template of both lists.
     void DelAll();
     /// Appends the templates of one block of the binary template file: a count, then that many
@@ -38,6 +42,18 @@ public:
     std::vector<std::string> ListFiles() const;
     /// Replaces the templates with those of the files.
     void LoadFiles(const std::vector<std::string>& files);
+    /// LoadFiles(files), once the classes asked for before have been built: at a BuildNextWaiting
+    /// or at the first use of any class's templates. A class asked for again waits in its first
+    /// place with the newer files.
+    void LoadFilesLater(std::vector<std::string> files);
+    /// Builds the class that has waited longest; false when none waits.
+    static bool BuildNextWaiting();
+    /// Builds every class that waits.
+    static void BuildAllWaiting();
+    /// The count of classes that wait to be built.
+    static size_t WaitingCount();
+    /// The files of the classes that wait, in the order they will be built.
+    static std::vector<std::string> WaitingFiles();
     /// Makes a template from a clone of control, at position zero and linking no other template;
     /// null when a template of that name exists or the class cannot be cloned.
     NPGUIControl* Add(NPGUIControl* control);
@@ -48,6 +64,11 @@ public:
     static void GetDirectoryFiles(const std::string& dir, std::vector<std::string>& files);
 
 private:
+    // A use of templates builds the classes that wait first; a build's own uses of other classes
+    // find them as they stand, as they would in a load at once in the same order.
+    static void BuildWaitingBeforeUse();
+    void LoadFilesNow(const std::vector<std::string>& files);
+
     const NPRTTI& mRTTI;
     Factory mMake;
     std::vector<NPGUIControl*> mTemplates; // owned

@@ -36,11 +36,12 @@ TipsText ReadTip(const uint8_t* record) {
 }
 
 // A match or talk tip that names a key of the language table is kept in the player's language:
-// the pages read these records as they stand.
-TipsText ReadShownTip(const uint8_t* record) {
-    TipsText tip = ReadTip(record);
-    tip.text = StrUtils::TableText(tip.text);
-    return tip;
+// the pages read these records as they stand. They are put in it at the first read of them, so that
+// the start does not wait for the language table while it loads the tables.
+void ShowTips(std::vector<TipsText>& tips) {
+    for (TipsText& tip : tips) {
+        tip.text = StrUtils::TableText(tip.text);
+    }
 }
 
 } // namespace
@@ -67,14 +68,15 @@ void TextModel::Init() {
         m_Tips[index] = ReadTip(r);
     });
     ConfigTable::ForEachRecord(BINFILENAME_PVPTIPSTEXT, kTipsTextSize,
-                               [this](const uint8_t* r) { m_MatchTips.push_back(ReadShownTip(r)); });
+                               [this](const uint8_t* r) { m_MatchTips.push_back(ReadTip(r)); });
     ConfigTable::ForEachRecord(BINFILENAME_PVPRESULTTIPS, kTipsTextSize, [this](const uint8_t* r) {
-        TipsText tip = ReadShownTip(r);
+        TipsText tip = ReadTip(r);
         std::vector<TipsText>& list = tip.kind == 1   ? m_ResultTipsKind1
                                       : tip.kind == 0 ? m_ResultTipsKind0
                                                       : m_ResultTipsOther;
         list.push_back(std::move(tip));
     });
+    m_MatchTipsShown = false;
     InitTalkTips();
 }
 
@@ -82,13 +84,37 @@ void TextModel::InitTalkTips() {
     ConfigTable::ForEachRecord(BINFILENAME_TALKTIPS, kTalkTipsSize, [this](const uint8_t* r) {
         auto tips = std::make_unique<TalkTips>();
         tips->id = ConfigTable::I32(r, 0);
-        const std::string text = TextFormat::Cut(
-            StrUtils::TableText(ConfigTable::Text(r, 4, sizeof(tips->text) - 1)), sizeof(tips->text) - 1);
+        // As the table holds it; ShowTalkTipsFirst puts it in the player's language.
+        const std::string text = ConfigTable::Text(r, 4, sizeof(tips->text) - 1);
         std::memcpy(tips->text, text.data(), text.size());
         tips->value1 = ConfigTable::I32(r, 132);
         tips->value2 = ConfigTable::I32(r, 136);
         m_TalkTips.push_back(std::move(tips));
     });
+    m_TalkTipsShown = false;
+}
+
+void TextModel::ShowMatchTipsFirst() const {
+    if (m_MatchTipsShown) {
+        return;
+    }
+    m_MatchTipsShown = true;
+    ShowTips(m_MatchTips);
+    ShowTips(m_ResultTipsKind1);
+    ShowTips(m_ResultTipsKind0);
+    ShowTips(m_ResultTipsOther);
+}
+
+void TextModel::ShowTalkTipsFirst() const {
+    if (m_TalkTipsShown) {
+        return;
+    }
+    m_TalkTipsShown = true;
+    for (const std::unique_ptr<TalkTips>& tips : m_TalkTips) {
+        const std::string text = TextFormat::Cut(StrUtils::TableText(tips->text), sizeof(tips->text) - 1);
+        std::memset(tips->text, 0, sizeof(tips->text));
+        std::memcpy(tips->text, text.data(), text.size());
+    }
 }
 
 void TextModel::Finalize() {
@@ -120,11 +146,18 @@ const std::string& TextModel::GetMessageContent(uint32_t id) const {
     return localized != nullptr ? *localized : found->second;
 }
 
+const std::vector<TipsText>& TextModel::GetMatchTips() const {
+    ShowMatchTipsFirst();
+    return m_MatchTips;
+}
+
 const std::vector<TipsText>& TextModel::GetMatchResultTips(uint32_t kind) const {
+    ShowMatchTipsFirst();
     return kind == 1 ? m_ResultTipsKind1 : kind == 0 ? m_ResultTipsKind0 : m_ResultTipsOther;
 }
 
 const TalkTips* TextModel::GetTalkTips(uint16_t index) const {
+    ShowTalkTipsFirst();
     return index < m_TalkTips.size() ? m_TalkTips[index].get() : nullptr;
 }
 

@@ -79,7 +79,7 @@ public:
     /// hidden tips passed over. count itself when no tip can be shown.
     int32_t GetRealPlayedTipsCount(int32_t start, int32_t count) const;
 
-    const std::vector<TipsText>& GetMatchTips() const { return m_MatchTips; }
+    const std::vector<TipsText>& GetMatchTips() const;
     /// The match result tips of kind 1, of kind 0 and of every other kind.
     const std::vector<TipsText>& GetMatchResultTips(uint32_t kind) const;
     /// The talk tips record at index, or null past the end.
@@ -93,6 +93,10 @@ public:
 
 private:
     bool IsHidden(uint32_t index) const;
+    /// The match, result and talk tips that name a key of the language table take its text at
+    /// their first read (the start loads that table in its wait for the first frame).
+    void ShowMatchTipsFirst() const;
+    void ShowTalkTipsFirst() const;
     /// The language table's text of key, or null when the table is absent or lacks the key.
     const std::string* Localized(const std::string& key) const;
 
@@ -101,11 +105,13 @@ private:
     mutable std::map<std::string, std::string> m_Localized;
     std::map<uint32_t, std::string> m_Messages;
     std::map<uint32_t, TipsText> m_Tips;
-    std::vector<TipsText> m_MatchTips;
+    mutable std::vector<TipsText> m_MatchTips;
     std::vector<std::unique_ptr<TalkTips>> m_TalkTips;
-    std::vector<TipsText> m_ResultTipsKind1;
-    std::vector<TipsText> m_ResultTipsKind0;
-    std::vector<TipsText> m_ResultTipsOther;
+    mutable std::vector<TipsText> m_ResultTipsKind1;
+    mutable std::vector<TipsText> m_ResultTipsKind0;
+    mutable std::vector<TipsText> m_ResultTipsOther;
+    mutable bool m_MatchTipsShown = true;
+    mutable bool m_TalkTipsShown = true;
 };
 
 } // namespace HalvornGame

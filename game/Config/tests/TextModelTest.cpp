@@ -238,10 +238,15 @@ TEST_F(TextModelTest, TipsAndMessagesNamingAKeySpeakThePlayersLanguage) {
         // 42 whole characters fit the 127 bytes of a talk tip; the cut never splits one.
         {1, "\xE5\x8C\xB9", "\xE8\xB5\xA2", "\xE8\xB7\x91", wide.substr(0, 126), "\xE5\xBF\x99"},
     };
+    const std::string languagePath = NPConfig::mGUILanguagePath;
+    NPConfig::mGUILanguagePath = "GUI/";
     for (const auto& c : cases) {
         NPConfig::mGlobalLang = c.column;
-        NPGUILanguage::sInstance = new NPGUILanguage("GUI/Language.csv");
+        // The start makes the model before it loads the language table: the tips take the table's
+        // texts when they are read.
+        NPGUILanguage::InitLater();
         TextModel texts;
+        EXPECT_TRUE(NPGUILanguage::sInstance->LoadWaiting()) << "the model's tables never read the language";
         ASSERT_EQ(texts.GetMatchTips().size(), 2u);
         EXPECT_EQ(texts.GetMatchTips()[0].text, c.match);
         EXPECT_EQ(texts.GetMatchTips()[1].text, "plain");
@@ -253,6 +258,7 @@ TEST_F(TextModelTest, TipsAndMessagesNamingAKeySpeakThePlayersLanguage) {
         EXPECT_EQ(texts.GetMessageContent(2), c.busy);
         NPGUILanguage::ShutDown();
     }
+    NPConfig::mGUILanguagePath = languagePath;
     NPConfig::mGlobalLang = language;
 }
 

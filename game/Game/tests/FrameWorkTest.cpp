@@ -17,6 +17,8 @@
 #include "GameConfig.h"
 #include "NP2DSImageFileMgr.h"
 #include "NPConfig.h"
+#include "NPGUILanguage.h"
+#include "NPGUITemplate.h"
 #include "NPXmlHelper.h"
 #include "PhotoCreator.h"
 #include "TPlatformObserver.h"
@@ -354,6 +356,11 @@ TEST(FrameWorkLifeTest, TheFirstPagesLayoutsAreParsedInTheWaitForTheFirstFrame) 
     sandbox.Bundle().Write("Layout/B.npLayout", "<Window><Name>B</Name></Window>");
     testsupport::LogCapture log;
     r3aFrameWorkInit(960, 640);
+    // The GUI's text table and templates, which the toolkit's start leaves for later, are made
+    // before the start-up ends.
+    EXPECT_EQ(NPGUITemplate::WaitingCount(), 0u);
+    ASSERT_NE(NPGUILanguage::sInstance, nullptr);
+    EXPECT_FALSE(NPGUILanguage::sInstance->LoadWaiting());
     int steps = 0;
     while (r3aFrameWorkWarmNextStartState() && steps < 100) {
         ++steps;

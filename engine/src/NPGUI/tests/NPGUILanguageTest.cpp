@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +105,47 @@ TEST_F(LanguageTest, MissingFileGivesAnEmptyTable) {
     EXPECT_EQ(NPGUILanguage::sInstance, first);
     NPGUILanguage::ShutDown();
     EXPECT_EQ(NPGUILanguage::sInstance, nullptr);
+}
+
+// The start loads the table in its wait for the first frame: whatever uses it first finds it
+// loaded, as Init loads it, and a table nothing used is never read.
+TEST_F(LanguageTest, ATableMadeLaterIsLoadedAtItsFirstUse) {
+    WriteBundle("GUI/Language.csv", kOneLineCsv);
+    const struct {
+        const char* use;
+        std::function<void(NPGUILanguage&)> run;
+    } uses[] = {
+        {"a text", [](NPGUILanguage& t) { EXPECT_EQ(TextIn(t, "K", 0), L"Hello"); }},
+        {"the lines", [](NPGUILanguage& t) { EXPECT_EQ(t.GetLines().size(), 1u); }},
+        {"the wait's step", [](NPGUILanguage& t) { EXPECT_TRUE(t.LoadWaiting()); }},
+        {"lines added",
+         [](NPGUILanguage& t) {
+             std::string more = "Key\nL,1,Later\n";
+             NPBinaryStream stream(static_cast<uint32_t>(more.size()), more.data());
+             t.ImportCSV(&stream);
+             EXPECT_EQ(t.GetLines().size(), 2u);
+         }},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.use);
+        NPGUILanguage::InitLater();
+        ASSERT_NE(NPGUILanguage::sInstance, nullptr);
+        NPGUILanguage* table = NPGUILanguage::sInstance;
+        u.run(*table);
+        EXPECT_FALSE(table->LoadWaiting()) << "loaded once";
+        EXPECT_EQ(TextIn(*table, "K", 0), L"Hello");
+        NPGUILanguage::Init();
+        EXPECT_EQ(NPGUILanguage::sInstance, table);
+        NPGUILanguage::ShutDown();
+    }
+
+    // A missing file is reported when the table is first used, and gives an empty table.
+    testsupport::LogCapture log;
+    NPConfig::mGUILanguagePath = "Elsewhere/";
+    NPGUILanguage::InitLater();
+    EXPECT_FALSE(log.Contains("Elsewhere/Language.csv"));
+    EXPECT_EQ(TextIn(*NPGUILanguage::sInstance, "K", 0), L"");
+    EXPECT_TRUE(log.Contains("cannot open Elsewhere/Language.csv"));
 }
 
 TEST_F(LanguageTest, ZeroPaddedTablesAreReadUpToTheCap) {

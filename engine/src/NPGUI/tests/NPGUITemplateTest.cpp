@@ -9,6 +9,7 @@
 #include "NPGUIPanel.h"
 #include "NPGUITab.h"
 #include "NPGUITabPage.h"
+#include "NPGUITemplate.h"
 #include "TestSupport.h"
 
 namespace NPGUITemplateTestCases {
@@ -34,6 +35,16 @@ protected:
         sandbox.Bundle().Write(
             file, "<NPGUIButton Name='" + name + "'><UserText>" + userText +
                       "</UserText><Children><NPGUIPanel Name='inside'/></Children></NPGUIButton>");
+    }
+
+    // A button template "Big" and a panel template "Card", each in its class's list.
+    void WriteButtonAndCard() {
+        WriteButton("UI/Template/NPGUIButton/Big.xml", "Big", "button");
+        sandbox.Bundle().Write("UI/Template/NPGUIButton/NPGUIButton.npMap",
+                               "<TempList><T>UI/Template/NPGUIButton/Big.xml</T></TempList>");
+        sandbox.Bundle().Write("UI/Template/NPGUIPanel/Card.xml", "<NPGUIPanel Name='Card'/>");
+        sandbox.Bundle().Write("UI/Template/NPGUIPanel/NPGUIPanel.npMap",
+                               "<TempList><T>UI/Template/NPGUIPanel/Card.xml</T></TempList>");
     }
 
     testsupport::FileSandbox sandbox;
@@ -72,13 +83,58 @@ TEST_F(TemplateTest, ListFilesNameTemplatesAndRefuseNamesLeavingTheResources) {
     EXPECT_EQ(NPGUIButton::sTemplates.List().size(), 2u);
 }
 
+// The start builds the templates once its frame clocks are set: what a use finds is what a load at
+// once makes, however many classes were built before it.
+TEST_F(TemplateTest, TemplatesLoadedLaterAreBuiltAClassAStepOrAllAtTheFirstUse) {
+    WriteButtonAndCard();
+    const auto expectAllThere = [] {
+        ASSERT_EQ(NPGUIButton::sTemplates.List().size(), 1u);
+        EXPECT_EQ(NPGUIButton::sGetTemplate("Big")->GetUserText(), "button");
+        EXPECT_EQ(NPGUIButton::sGetTemplate("Big")->GetChildren().size(), 1u);
+        ASSERT_NE(NPGUIPanel::sGetTemplate("Card"), nullptr);
+        EXPECT_EQ(NPGUITabPage().GetTemplate("Card"), NPGUIPanel::sGetTemplate("Card"));
+    };
+
+    const size_t classes = NPGUIControlFactory::kTemplateClassCount;
+    for (size_t steps : {size_t{0}, size_t{1}, size_t{7}, classes}) {
+        SCOPED_TRACE(steps);
+        NPGUIControlFactory::AllTempLoadLater();
+        EXPECT_EQ(NPGUITemplate::WaitingCount(), classes);
+        for (size_t i = 0; i < steps; ++i) {
+            EXPECT_TRUE(NPGUIControlFactory::BuildNextTemplates());
+        }
+        EXPECT_EQ(NPGUITemplate::WaitingCount(), classes - steps);
+        expectAllThere();
+        EXPECT_EQ(NPGUITemplate::WaitingCount(), 0u);
+        EXPECT_FALSE(NPGUIControlFactory::BuildNextTemplates());
+        NPGUIControlFactory::DelTempList();
+    }
+
+    // Asked for again before its build, a class is built once, from the newer list.
+    NPGUIControlFactory::AllTempLoadLater();
+    NPGUIButton::sTemplates.LoadFilesLater({});
+    EXPECT_EQ(NPGUITemplate::WaitingCount(), classes);
+    EXPECT_TRUE(NPGUIButton::sTemplates.List().empty());
+    ASSERT_NE(NPGUIPanel::sGetTemplate("Card"), nullptr);
+
+    // Deleted before they were built, the templates are never built.
+    NPGUIControlFactory::AllTempLoadLater();
+    NPGUIControlFactory::DelTempList();
+    EXPECT_EQ(NPGUITemplate::WaitingCount(), 0u);
+    EXPECT_TRUE(NPGUIButton::sTemplates.List().empty());
+
+    // The binary file is read at once.
+    NPGUIControlFactory::AllTempLoad();
+    ASSERT_TRUE(NPGUIControlFactory::SaveBinTemplates("UI/Template/GUITemplate.bin"));
+    NPGUIControlFactory::DelTempList();
+    NPConfig::mBinaryLoad = true;
+    NPGUIControlFactory::AllTempLoadLater();
+    EXPECT_EQ(NPGUITemplate::WaitingCount(), 0u);
+    expectAllThere();
+}
+
 TEST_F(TemplateTest, TheBinaryTemplateFileAppendsInClassOrder) {
-    WriteButton("UI/Template/NPGUIButton/Big.xml", "Big", "button");
-    sandbox.Bundle().Write("UI/Template/NPGUIButton/NPGUIButton.npMap",
-                           "<TempList><T>UI/Template/NPGUIButton/Big.xml</T></TempList>");
-    sandbox.Bundle().Write("UI/Template/NPGUIPanel/Card.xml", "<NPGUIPanel Name='Card'/>");
-    sandbox.Bundle().Write("UI/Template/NPGUIPanel/NPGUIPanel.npMap",
-                           "<TempList><T>UI/Template/NPGUIPanel/Card.xml</T></TempList>");
+    WriteButtonAndCard();
     NPGUIControlFactory::AllTempLoad();
     ASSERT_TRUE(NPGUIControlFactory::SaveBinTemplates("UI/Template/GUITemplate.bin"));
     NPGUIControlFactory::DelTempList();

@@ -65,10 +65,18 @@ TrainRetinueVisualComp::TrainRetinueVisualComp() {
     const NPColor colours[RETINUE_STATE_COUNT] = {NPColor::Blue, NPColor::Red, NPColor::Yellow,
                                                   NPColor::Green};
     for (int32_t k = 0; k < RETINUE_STATE_COUNT; ++k) {
-        const auto state = static_cast<RetinueState>(k);
-        mStates[state] =
-            TRStateData{colours[k], StrUtils::GetLocalizetionStringWithArgs(
-                                        kMoodTexts[k].key, RoundHalfUp(kMoodTexts[k].defaultValue))};
+        mStates[static_cast<RetinueState>(k)] = TRStateData{colours[k], std::string()};
+    }
+}
+
+void TrainRetinueVisualComp::MakeDefaultHintsFirst() const {
+    if (mDefaultHintsMade) {
+        return;
+    }
+    mDefaultHintsMade = true;
+    for (int32_t k = 0; k < RETINUE_STATE_COUNT; ++k) {
+        mStates[static_cast<RetinueState>(k)].hint = StrUtils::GetLocalizetionStringWithArgs(
+            kMoodTexts[k].key, RoundHalfUp(kMoodTexts[k].defaultValue));
     }
 }
 
@@ -112,6 +120,7 @@ std::string TrainRetinueVisualComp::FormatHint(RetinueState state, float value) 
 }
 
 void TrainRetinueVisualComp::SetInfoStr(RetinueState state, float value) {
+    MakeDefaultHintsFirst();
     auto found = mStates.find(state);
     if (found != mStates.end()) {
         found->second.hint = FormatHint(state, value);
@@ -119,6 +128,7 @@ void TrainRetinueVisualComp::SetInfoStr(RetinueState state, float value) {
 }
 
 const TRStateData* TrainRetinueVisualComp::GetStateData(RetinueState state) const {
+    MakeDefaultHintsFirst();
     auto found = mStates.find(state);
     return found != mStates.end() ? &found->second : nullptr;
 }

@@ -64,7 +64,12 @@ private:
     NP2DSActorRef* mShine = nullptr; // a child of the node
     float mStarTimeLeft = 0.0f;
     Zudad::Vec2D<float> mStarStart{0.0f, 0.0f};
-    std::map<RetinueState, TRStateData> mStates;
+    // The moods' hints with their default values are made at the first use of the states: the
+    // prototype is made at the start, before the language table is loaded.
+    void MakeDefaultHintsFirst() const;
+
+    mutable std::map<RetinueState, TRStateData> mStates;
+    mutable bool mDefaultHintsMade = false;
 };
 
 } // namespace HalvornGame
