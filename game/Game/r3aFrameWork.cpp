@@ -203,8 +203,7 @@ void MakeGUILeftForLater() {
     if (NPGUILanguage::sInstance != nullptr) {
         NPGUILanguage::sInstance->LoadWaiting();
     }
-    while (NPGUIControlFactory::BuildNextTemplates()) {
-    }
+    NPGUIControlFactory::BuildTemplatesLeft();
 }
 
 // Makes the next piece of the first page ahead of its frame: a layout, then the system font's first

@@ -139,8 +139,8 @@ void NPGUIControlFactory::AllTempLoadLater() {
     }
 }
 
-bool NPGUIControlFactory::BuildNextTemplates() {
-    return NPGUITemplate::BuildNextWaiting();
+void NPGUIControlFactory::BuildTemplatesLeft() {
+    NPGUITemplate::BuildAllWaiting();
 }
 
 bool NPGUIControlFactory::PrepareWaitingTemplates() {

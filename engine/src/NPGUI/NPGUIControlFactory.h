@@ -17,13 +17,12 @@ public:
     /// template folder when binary loading is on (appending, and nothing at all when the file
     /// does not open), else from each class's list file (replacing).
     static void AllTempLoad();
-    /// As AllTempLoad, except that without binary loading the classes' templates are built later:
-    /// one class at each BuildNextTemplates, and every class left at the first use of any class's
-    /// templates (NPGUITemplate::LoadFilesLater). The start builds them in the wait for its first
-    /// frame.
+    /// As AllTempLoad, except that without binary loading the classes' templates are built later,
+    /// in class order: at BuildTemplatesLeft, or at the first use of any class's templates
+    /// (NPGUITemplate::LoadFilesLater). The start builds them once its frame clocks are set.
     static void AllTempLoadLater();
-    /// Builds the templates of the next class AllTempLoadLater left; false when none is left.
-    static bool BuildNextTemplates();
+    /// Builds the templates of every class AllTempLoadLater left.
+    static void BuildTemplatesLeft();
     /// Has a helper parse the files of the classes AllTempLoadLater left
     /// (NPXmlHelper::PrepareDocumentsAhead), so that each class's build takes the files parsed
     /// while those before were built; false when none is left or a helper is at work already. The

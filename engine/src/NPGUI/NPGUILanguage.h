@@ -39,8 +39,8 @@ public:
     /// Creates the table from the configured file when there is none.
     static void Init();
     /// As Init, except that the file is loaded later: at the first use of the table (a text read,
-    /// lines added or written) or at LoadWaiting. The start loads it in its wait for the first
-    /// frame.
+    /// lines added or written) or at LoadWaiting. The start loads it once its frame clocks are
+    /// set.
     static void InitLater();
     /// Deletes the table.
     static void ShutDown();

@@ -23,7 +23,7 @@ void NPGUILib::Init() {
     // window exists.
     NPGUIControlFactory::RegisterAll();
     // The text table and the templates are made from their files later, at the latest when they
-    // are first used: the start makes them while it waits for its first frame.
+    // are first used: the start makes them once its frame clocks are set.
     NPGUILanguage::InitLater();
     NPGUIControlFactory::AllTempLoadLater();
     NPGUIDesktop::Init();

@@ -94,7 +94,7 @@ public:
 private:
     bool IsHidden(uint32_t index) const;
     /// The match, result and talk tips that name a key of the language table take its text at
-    /// their first read (the start loads that table in its wait for the first frame).
+    /// their first read (the start loads that table once its frame clocks are set).
     void ShowMatchTipsFirst() const;
     void ShowTalkTipsFirst() const;
     /// The language table's text of key, or null when the table is absent or lacks the key.

@@ -107,7 +107,7 @@ TEST_F(LanguageTest, MissingFileGivesAnEmptyTable) {
     EXPECT_EQ(NPGUILanguage::sInstance, nullptr);
 }
 
-// The start loads the table in its wait for the first frame: whatever uses it first finds it
+// The start loads the table once its frame clocks are set: whatever uses it first finds it
 // loaded, as Init loads it, and a table nothing used is never read.
 TEST_F(LanguageTest, ATableMadeLaterIsLoadedAtItsFirstUse) {
     WriteBundle("GUI/Language.csv", kOneLineCsv);

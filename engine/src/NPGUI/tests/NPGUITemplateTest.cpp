@@ -101,12 +101,12 @@ TEST_F(TemplateTest, TemplatesLoadedLaterAreBuiltAClassAStepOrAllAtTheFirstUse) 
         NPGUIControlFactory::AllTempLoadLater();
         EXPECT_EQ(NPGUITemplate::WaitingCount(), classes);
         for (size_t i = 0; i < steps; ++i) {
-            EXPECT_TRUE(NPGUIControlFactory::BuildNextTemplates());
+            EXPECT_TRUE(NPGUITemplate::BuildNextWaiting());
         }
         EXPECT_EQ(NPGUITemplate::WaitingCount(), classes - steps);
         expectAllThere();
         EXPECT_EQ(NPGUITemplate::WaitingCount(), 0u);
-        EXPECT_FALSE(NPGUIControlFactory::BuildNextTemplates());
+        EXPECT_FALSE(NPGUITemplate::BuildNextWaiting());
         NPGUIControlFactory::DelTempList();
     }
 
