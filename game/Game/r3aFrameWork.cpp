@@ -20,6 +20,7 @@
 #include "NPAudio.h"
 #include "NPAudioEntryTable.h"
 #include "NPAudioManager.h"
+#include "NPBGMManagerNew.h"
 #include "NPColor.h"
 #include "NPConfig.h"
 #include "NPDrawState.h"
@@ -33,6 +34,7 @@
 #include "NPRender.h"
 #include "NPRenderPostProcessing.h"
 #include "NPShader.h"
+#include "NPStreamingManager.h"
 #include "NPStringUtil.h"
 #include "NPSystemInfo.h"
 #include "NPXmlHelper.h"
@@ -73,8 +75,9 @@ const char* const kStartDrawStateFile = "Shader/StartDrawStates.txt";
 const char* const kLoginDrawStateFile = "Shader/LoginDrawStates.txt";
 bool gStartStatesRead = false;
 uint32_t gStartStatesWarmed = 0;
-// The images the first page decodes (the content's Texture/StartImages.txt), decoded on a helper
-// while the game starts; those no frame has taken are freed once the first frame is drawn.
+// The images the start-up and the first page decode (the content's Texture/StartImages.txt),
+// decoded on a helper while the game starts; those nothing has taken are freed once the first
+// frame is drawn.
 const char* const kStartImageFile = "Texture/StartImages.txt";
 size_t gStartImagesListed = 0;
 bool gStartImagesAhead = false;
@@ -83,13 +86,15 @@ bool gStartImagesAhead = false;
 const char* const kStartSoundFile = "Sound/StartSounds.txt";
 size_t gStartSoundsListed = 0;
 bool gStartSoundsAhead = false;
-// The first page's layouts (the content's Layout/StartLayouts.txt) and the system font's first
-// glyph page, made one at a time in the time the loop waits for the first frame, so that the frame
-// finds them made. (Its sprite files cannot be: building the first world frees every sprite file.)
-const char* const kStartLayoutFile = "Layout/StartLayouts.txt";
-bool gStartLayoutsRead = false;
-std::vector<std::string> gStartLayouts;
-size_t gStartLayoutsDone = 0;
+// The documents the start-up and the first page read (the content's Config/StartDocuments.txt),
+// parsed on a helper from the moment the update folder is known; those no load has taken are freed
+// once the first frame is drawn. (The first page's sprite files themselves cannot be made ahead:
+// building the first world frees every sprite file.)
+const char* const kStartDocumentFile = "Config/StartDocuments.txt";
+size_t gStartDocumentsListed = 0;
+bool gStartDocumentsAhead = false;
+// The system font's first glyph page, made in the time the loop waits for the first frame, so that
+// the frame only rasterises its glyphs.
 bool gStartFontPrepared = false;
 // Then the heap the first frame's textures and pages take (some 6 MB on the demo content), backed
 // ahead one huge page a step. A step that ends after the frame fell due costs the frame nothing it
@@ -116,9 +121,22 @@ int32_t LowClock() {
     return static_cast<int32_t>(static_cast<uint32_t>(r3aTimerGetUST()));
 }
 
+// Starts the next of the threads that would otherwise start with their first work: the streaming
+// workers (their first tasks) and the music thread (the first sound on the music pool). False when
+// every one was started.
+bool StartNextWorkerThread() {
+    if (NPStreamingManager::sInstance != nullptr && NPStreamingManager::sInstance->StartNextWorker()) {
+        return true;
+    }
+    NPBGMManagerNew* music =
+        NPAudioManager::sInstance != nullptr ? NPAudioManager::sInstance->GetBGMManager() : nullptr;
+    return music != nullptr && music->StartThread();
+}
+
 // The login page's draw states, the art fonts' image files, the programs the first frames did not
-// draw with and the photo target: a share's frame only draws and reads. The start's images and
-// sounds made ahead that the first frame did not take are freed.
+// draw with, the threads the wait for the first frame did not start, and the photo target: a
+// share's frame only draws and reads. The start's images and sounds made ahead that the first
+// frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
     if (NP2DSRenderStep::sInstance != nullptr) {
@@ -136,12 +154,15 @@ void PrepareAfterFirstFrame() {
                kStartSoundFile);
     }
     if (const size_t unused = NPXmlHelper::DropPreparedDocuments(); unused != 0) {
-        r3aLog("r3aFrameWork: %zu of the layouts of %s were not loaded by the first frame", unused,
-               kStartLayoutFile);
+        r3aLog("r3aFrameWork: %zu of the documents of %s were not loaded by the first frame", unused,
+               kStartDocumentFile);
     }
     NP2DSLib::LoadArtFonts();
     if (NP2DSRenderStep::sInstance != nullptr) {
         NP2DSRenderStep::sInstance->PreparePrograms();
+    }
+    // Those the wait for the first frame had no time for.
+    while (StartNextWorkerThread()) {
     }
     if (HalvornGame::PhotoCreator::self != nullptr) {
         HalvornGame::PhotoCreator::self->Prepare();
@@ -163,6 +184,13 @@ std::vector<std::string> ReadStartList(const char* fileName) {
     return names;
 }
 
+// Has a helper parse the documents of the start's list while the game starts.
+void PrepareStartDocuments() {
+    std::vector<std::string> names = ReadStartList(kStartDocumentFile);
+    gStartDocumentsListed = names.size();
+    gStartDocumentsAhead = !names.empty() && NPXmlHelper::PrepareDocumentsAhead(std::move(names));
+}
+
 // Has a helper decode the images of the start's list while the game starts.
 void PrepareStartImages() {
     if (NPImageLoader::sInstance == nullptr) {
@@ -180,9 +208,16 @@ void PrepareStartSounds() {
     gStartSoundsAhead = NPAudioEntryTable::LoadAhead(std::move(names));
 }
 
-// The first frame's pictures and sounds are all there: what the helpers have left is made before
-// it.
+// The first frame's documents, pictures and sounds are all there: what the helper has left is made
+// before it.
 void FinishStartLists() {
+    if (gStartDocumentsAhead) {
+        gStartDocumentsAhead = false;
+        // The GUI's template files share the queue: the count is of both.
+        const size_t parsed = NPXmlHelper::FinishPreparingDocuments();
+        r3aLog("r3aFrameWork: %zu documents parsed ahead, the %zu of %s and the GUI's templates", parsed,
+               gStartDocumentsListed, kStartDocumentFile);
+    }
     if (gStartImagesAhead && NPImageLoader::sInstance != nullptr) {
         gStartImagesAhead = false;
         const size_t prepared = NPImageLoader::sInstance->FinishPreparingAhead();
@@ -206,25 +241,16 @@ void MakeGUILeftForLater() {
     NPGUIControlFactory::BuildTemplatesLeft();
 }
 
-// Makes the next piece of the first page ahead of its frame: a layout, then the system font's first
-// glyph page. False when nothing is left.
+// Makes the next piece of the start ahead of the first frame: the system font's first glyph page,
+// the first frame's heap, then the threads that start with their first work. False when nothing is
+// left.
 bool PrepareNextStartPiece() {
-    if (!gStartLayoutsRead) {
-        gStartLayoutsRead = true;
-        gStartLayouts = ReadStartList(kStartLayoutFile);
-    }
-    if (gStartLayoutsDone < gStartLayouts.size()) {
-        // A layout that does not parse is read again, and reported, by the page that loads it.
-        NPXmlHelper::PrepareDocument(gStartLayouts[gStartLayoutsDone++]);
-        return true;
-    }
     if (!gStartFontPrepared) {
         gStartFontPrepared = true;
         if (NPFontImpl::sInstance != nullptr && !NPConfig::mSysFontVec.empty()) {
             NPFontImpl::sInstance->PrepareFirstSysPage(0);
+            r3aLog("r3aFrameWork: the system font's first glyph page made ahead");
         }
-        r3aLog("r3aFrameWork: the first page's %zu layouts of %s and first glyph page made ahead",
-               gStartLayouts.size(), kStartLayoutFile);
         return true;
     }
     if (!gStartHeapBacked) {
@@ -233,7 +259,7 @@ bool PrepareNextStartPiece() {
         }
         gStartHeapBacked = true;
     }
-    return false;
+    return StartNextWorkerThread();
 }
 
 // Milliseconds from the engine clock's millisecond `nowMs` until the next frame falls due.
@@ -355,6 +381,8 @@ void r3aFrameWorkInit(int width, int height) {
 
     srand(gHaveSeed ? gSeed : static_cast<uint32_t>(r3aTimerGetUST()));
     r3aFileInit();
+    // Once the update folder is known, which decides what each document's file is.
+    PrepareStartDocuments();
     r3aGetDeviceCap();
     char renderer[256];
     char version[256];
@@ -553,9 +581,8 @@ void r3aFrameWorkDone(void) {
     gStartSoundsListed = 0;
     gStartSoundsAhead = false;
     NPXmlHelper::DropPreparedDocuments();
-    gStartLayoutsRead = false;
-    gStartLayouts.clear();
-    gStartLayoutsDone = 0;
+    gStartDocumentsListed = 0;
+    gStartDocumentsAhead = false;
     gStartFontPrepared = false;
     gStartHeapBacked = false;
 }

@@ -39,12 +39,13 @@ bool r3aFrameWorkIsInterrupted();
 // first frame draws (the content's Shader/StartDrawStates.txt), building the programs they use, so
 // that the GL driver prepares their code before a frame needs it (the start-up does it itself once
 // the frame clocks are set, so the driver's thread works on it while the platform starts; this is for
-// a start-up that could not). Until the first frame, it then parses the first page's layouts
-// (Layout/StartLayouts.txt), one a call, for the page to take, and makes the system font's first
-// glyph page. (The images the first page loads, Texture/StartImages.txt, are decoded on a helper from
-// start-up on, and the first frame takes them instead of decoding them.) The window's framebuffer
-// must be bound and nothing queued in the batch. False when there was nothing to do: all is made,
-// the first frame is drawn, or the game is not running.
+// a start-up that could not). Until the first frame, it then makes the system font's first glyph
+// page, backs the heap the first frame takes, and starts the threads that would otherwise start with
+// their first work (the streaming workers, the music thread), one a call. (The documents and images
+// the start reads, Config/StartDocuments.txt and Texture/StartImages.txt, are made on a helper from
+// start-up on, and their loads take them instead of making them.) The window's framebuffer must be
+// bound and nothing queued in the batch. False when there was nothing to do: all is made, the first
+// frame is drawn, or the game is not running.
 bool r3aFrameWorkWarmNextStartState();
 // Milliseconds until the frame limiter lets the next frame fall due (0: due at the next update);
 // negative before start-up, after shutdown and in the background.

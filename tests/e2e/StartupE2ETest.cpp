@@ -78,25 +78,26 @@ TEST(StartupE2ETest, TheStartDrawsItsPagesStatesBeforeTheFirstFrame) {
     const size_t ahead = run.err.find(" draw states of Shader/StartDrawStates.txt drawn ahead");
     ASSERT_NE(ahead, std::string::npos) << run.err;
     EXPECT_LT(ahead, rendered) << "the whole list is drawn before the first frame";
-    // The images the logo's first frame loads are all decoded before it, and it takes every one.
-    const size_t decoded =
-        run.err.find("r3aFrameWork: 10 of the 10 images of Texture/StartImages.txt decoded ahead");
+    // The images the start-up and the logo's first frame load are all decoded before it (by the
+    // helper as far as it got, the rest by the frame), and every one is taken.
+    const size_t decoded = run.err.find(" of the 15 images of Texture/StartImages.txt decoded ahead");
     ASSERT_NE(decoded, std::string::npos) << run.err;
     EXPECT_LT(decoded, rendered);
     EXPECT_EQ(run.err.find("not drawn by the first frame"), std::string::npos) << run.err;
     // So is the sound the logo registers.
-    const size_t loaded =
-        run.err.find("r3aFrameWork: 1 of the 1 sounds of Sound/StartSounds.txt loaded ahead");
+    const size_t loaded = run.err.find(" of the 1 sounds of Sound/StartSounds.txt loaded ahead");
     ASSERT_NE(loaded, std::string::npos) << run.err;
     EXPECT_LT(loaded, rendered);
     EXPECT_EQ(run.err.find("not registered by the first frame"), std::string::npos) << run.err;
-    // The logo's layouts are parsed, and the font's first glyph page made, in the wait for that
-    // frame, and the frame takes both layouts.
-    const size_t made = run.err.find("r3aFrameWork: the first page's 2 layouts of Layout/StartLayouts.txt "
-                                     "and first glyph page made ahead");
-    ASSERT_NE(made, std::string::npos) << run.err;
-    EXPECT_LT(made, rendered);
+    // So are the documents the start-up and the logo read, and every one is read; the font's first
+    // glyph page is made in the wait for that frame.
+    const size_t parsed = run.err.find(" documents parsed ahead, the 25 of Config/StartDocuments.txt");
+    ASSERT_NE(parsed, std::string::npos) << run.err;
+    EXPECT_LT(parsed, rendered);
     EXPECT_EQ(run.err.find("not loaded by the first frame"), std::string::npos) << run.err;
+    const size_t glyphs = run.err.find("r3aFrameWork: the system font's first glyph page made ahead");
+    ASSERT_NE(glyphs, std::string::npos) << run.err;
+    EXPECT_LT(glyphs, rendered);
 
     // The login page's own states are drawn ahead after the first frame.
     const size_t login = run.err.find(" draw states of Shader/LoginDrawStates.txt drawn ahead");

@@ -53,7 +53,7 @@ bool ParseJson(const char* data, size_t size, Json::Value& root, std::string& er
     }
 }
 
-// JSON templates files a helper parsed while the start went on, by path.
+// JSON templates files the start helper parsed while the start went on, by path.
 NPPreparedAhead<Json::Value>& ParsedAhead() {
     static NPPreparedAhead<Json::Value> ahead;
     return ahead;
@@ -114,8 +114,7 @@ bool EntityManager::ParseJsonAhead(const char* baseName) {
     }
     // A file that cannot be read or parsed is left to Initialize, which says why.
     return ParsedAhead().Start(
-        {std::string(baseName) + ".json"},
-        [](const std::string& path) -> std::unique_ptr<Json::Value> {
+        {std::string(baseName) + ".json"}, [](const std::string& path) -> std::unique_ptr<Json::Value> {
             std::string text;
             auto root = std::make_unique<Json::Value>();
             std::string errors;
@@ -124,8 +123,7 @@ bool EntityManager::ParseJsonAhead(const char* baseName) {
                 return nullptr;
             }
             return root;
-        },
-        "ParseTemplates");
+        });
 }
 
 bool EntityManager::ReadWholeFile(const std::string& path, const char* folder, std::string& text) {

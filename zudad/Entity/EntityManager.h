@@ -41,9 +41,9 @@ public:
     // folder, and registers each template. A missing or broken file logs a line and leaves no
     // templates. Resets the pending-removal count.
     void Initialize(const char* baseName);
-    // Has a helper thread read and parse baseName + ".json" while the start goes on, for the next
-    // Initialize of baseName in JSON mode (which waits for it); false when a helper was started
-    // already and no Initialize has taken its work yet.
+    // Has the process's shared start helper (NPStartHelper) read and parse baseName + ".json" while
+    // the start goes on, for the next Initialize of baseName in JSON mode (which waits for it); a
+    // file listed already is not listed twice. False for a null baseName.
     static bool ParseJsonAhead(const char* baseName);
 
     // Registers the templates of a templates text in the current format (JSON or XML); source

@@ -264,19 +264,9 @@ std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char*
 }
 
 bool PrepareDocumentsAhead(std::vector<std::string> paths) {
-    return PreparedDocuments().Start(
-        std::move(paths),
-        [](const std::string& path) { return LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes); },
-        "PrepareDocs");
-}
-
-bool PrepareDocument(const std::string& path) {
-    std::unique_ptr<TiXmlDocument> doc = LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes);
-    if (!doc) {
-        return false;
-    }
-    PreparedDocuments().Put(path, std::move(doc));
-    return true;
+    return PreparedDocuments().Start(std::move(paths), [](const std::string& path) {
+        return LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes);
+    });
 }
 
 size_t FinishPreparingDocuments() {

@@ -44,18 +44,17 @@ constexpr size_t kMaxDocumentBytes = 64u * 1024u * 1024u;
 std::unique_ptr<TiXmlDocument> ReadOpenDocument(r3aFile* file, size_t maxBytes = kMaxDocumentBytes);
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder,
                                             size_t maxBytes = kMaxDocumentBytes);
-/// Parses the files on a helper thread, in order, each read through the update folder as
-/// LoadDocument reads it, for the next LoadDocument of each through the update folder: the start's
-/// GUI templates are parsed so while the main thread builds the controls of those before. One
-/// helper at a time: false while one was started and its documents not dropped.
+/// Parses the files on the process's shared start helper (NPStartHelper), in order, each read
+/// through the update folder as LoadDocument reads it, for the next LoadDocument of each through the
+/// update folder: the documents the start reads, and its GUI templates, parsed while the main thread
+/// builds the controls of those before. A second call before the drop appends its files, less those
+/// listed or parsed.
 bool PrepareDocumentsAhead(std::vector<std::string> paths);
-/// Parses the file now, as LoadDocument reads it through the update folder, for the next such
-/// LoadDocument of it: the loop parses the first page's layouts in the time it waits for the first
-/// frame. False when it gives no document (the load then reads it again and reports why).
-bool PrepareDocument(const std::string& path);
-/// Waits for the helper to parse what is left on its list; the count it parsed.
+/// Returns once nothing of the list is left to parse: what the helper, busy perhaps with other
+/// work, has not reached is parsed by the caller. The count the helper parsed.
 size_t FinishPreparingDocuments();
-/// Frees the documents no load took, stopping the helper after its current file; their count.
+/// Frees the documents no load took and clears the list, waiting only for a file the helper is
+/// parsing; their count.
 size_t DropPreparedDocuments();
 
 /// The first child element of node named key; node itself (as an element) for an empty key;

@@ -135,7 +135,7 @@ void NPGUIControlFactory::AllTempLoadLater() {
         return;
     }
     for (NPGUITemplate* templates : kTemplates) {
-        templates->LoadFilesLater(templates->ListFiles());
+        templates->AllLoadLater();
     }
 }
 

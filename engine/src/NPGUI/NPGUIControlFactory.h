@@ -17,9 +17,10 @@ public:
     /// template folder when binary loading is on (appending, and nothing at all when the file
     /// does not open), else from each class's list file (replacing).
     static void AllTempLoad();
-    /// As AllTempLoad, except that without binary loading the classes' templates are built later,
-    /// in class order: at BuildTemplatesLeft, or at the first use of any class's templates
-    /// (NPGUITemplate::LoadFilesLater). The start builds them once its frame clocks are set.
+    /// As AllTempLoad, except that without binary loading the classes' list files are read and
+    /// their templates built later, in class order: at BuildTemplatesLeft, or at the first use of
+    /// any class's templates (NPGUITemplate::AllLoadLater). The start builds them once its frame
+    /// clocks are set.
     static void AllTempLoadLater();
     /// Builds the templates of every class AllTempLoadLater left.
     static void BuildTemplatesLeft();

@@ -17,6 +17,8 @@ namespace {
 struct WaitingLoad {
     NPGUITemplate* templates;
     std::vector<std::string> files;
+    // False while the class's list file is still to be read for the files.
+    bool listed;
 };
 
 // The classes whose files wait to be built, longest waiting first.
@@ -41,6 +43,9 @@ bool NPGUITemplate::BuildNextWaiting() {
     WaitingLoad next = std::move(gWaiting.front());
     gWaiting.pop_front();
     gBuilding = true;
+    if (!next.listed) {
+        next.files = next.templates->ListFiles();
+    }
     next.templates->LoadFilesNow(next.files);
     gBuilding = false;
     return true;
@@ -57,20 +62,33 @@ size_t NPGUITemplate::WaitingCount() {
 
 std::vector<std::string> NPGUITemplate::WaitingFiles() {
     std::vector<std::string> files;
-    for (const WaitingLoad& waiting : gWaiting) {
+    for (WaitingLoad& waiting : gWaiting) {
+        if (!waiting.listed) {
+            waiting.files = waiting.templates->ListFiles();
+            waiting.listed = true;
+        }
         files.insert(files.end(), waiting.files.begin(), waiting.files.end());
     }
     return files;
 }
 
 void NPGUITemplate::LoadFilesLater(std::vector<std::string> files) {
+    WaitLater(std::move(files), true);
+}
+
+void NPGUITemplate::AllLoadLater() {
+    WaitLater({}, false);
+}
+
+void NPGUITemplate::WaitLater(std::vector<std::string> files, bool listed) {
     for (WaitingLoad& waiting : gWaiting) {
         if (waiting.templates == this) {
             waiting.files = std::move(files);
+            waiting.listed = listed;
             return;
         }
     }
-    gWaiting.push_back(WaitingLoad{this, std::move(files)});
+    gWaiting.push_back(WaitingLoad{this, std::move(files), listed});
 }
 
 const std::vector<NPGUIControl*>& NPGUITemplate::List() const {

@@ -46,13 +46,17 @@ public:
     /// or at the first use of any class's templates. A class asked for again waits in its first
     /// place with the newer files.
     void LoadFilesLater(std::vector<std::string> files);
+    /// AllLoad, later in the same way; the list file is read when the class is built or its files
+    /// are asked for (WaitingFiles).
+    void AllLoadLater();
     /// Builds the class that has waited longest; false when none waits.
     static bool BuildNextWaiting();
     /// Builds every class that waits.
     static void BuildAllWaiting();
     /// The count of classes that wait to be built.
     static size_t WaitingCount();
-    /// The files of the classes that wait, in the order they will be built.
+    /// The files of the classes that wait, in the order they will be built (reading the list files
+    /// not read yet).
     static std::vector<std::string> WaitingFiles();
     /// Makes a template from a clone of control, at position zero and linking no other template;
     /// null when a template of that name exists or the class cannot be cloned.
@@ -68,6 +72,7 @@ private:
     // find them as they stand, as they would in a load at once in the same order.
     static void BuildWaitingBeforeUse();
     void LoadFilesNow(const std::vector<std::string>& files);
+    void WaitLater(std::vector<std::string> files, bool listed);
 
     const NPRTTI& mRTTI;
     Factory mMake;

@@ -5,11 +5,18 @@
 #include "r3aLog.h"
 
 NPStreamingContext::NPStreamingContext()
-    : mWake(0), mQuit(0), mThread(), mHasThread(false), mCurrentTask(nullptr) {
+    : mWake(0), mQuit(0), mThread(), mStarted(false), mHasThread(false), mCurrentTask(nullptr) {}
+
+bool NPStreamingContext::Start() {
+    if (mStarted) {
+        return false;
+    }
+    mStarted = true;
     mHasThread = m3ethread_create(&mThread, nullptr, &NPStreamingContext::WorkThread, this) == 0;
     if (!mHasThread) {
         r3aLog("NPStreamingContext: cannot start a worker thread; its tasks run on the main thread");
     }
+    return true;
 }
 
 NPStreamingContext::~NPStreamingContext() {
@@ -22,6 +29,7 @@ NPStreamingContext::~NPStreamingContext() {
 }
 
 void NPStreamingContext::Assign(NPAsyncTask* task) {
+    Start();
     mCurrentTask.store(task);
     if (!mHasThread) {
         task->OnTaskExec();

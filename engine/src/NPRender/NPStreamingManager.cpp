@@ -71,6 +71,15 @@ bool NPStreamingManager::DispacthOneRequest(NPAsyncTask* task) {
     return true;
 }
 
+bool NPStreamingManager::StartNextWorker() {
+    for (auto& context : mContexts) {
+        if (context->Start()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void NPStreamingManager::UpdateStreamingTask() {
     // A completion may queue or remove tasks, so the list is searched afresh after each one and
     // the task leaves the list before its completion runs.

@@ -9,7 +9,8 @@
 class NPAsyncTask;
 class NPStreamingContext;
 
-/// The streaming pool: three worker threads running at most three background tasks at once. The
+/// The streaming pool: three worker threads running at most three background tasks at once (each
+/// started with its first task or by StartNextWorker). The
 /// waiting task queued last runs first, so what was asked for most recently (usually what is on
 /// screen now) arrives first. Completions run on the main thread in UpdateStreamingTask, so the
 /// code that consumes a result takes no locks. Every operation is for the main thread only.
@@ -37,6 +38,9 @@ public:
     /// tasks run; should no worker be free, the task goes back in front of the waiting ones and
     /// the answer is false.
     bool DispacthOneRequest(NPAsyncTask* task);
+    /// Starts the thread of the next worker that has none yet; false when every one was started.
+    /// The start-up starts them one at a time where it has time to spare.
+    bool StartNextWorker();
     /// Once a frame: completes every finished task (OnTaskDone, or OnTaskQuit when it was
     /// removed meanwhile) in dispatch order, then starts waiting tasks on the free workers.
     void UpdateStreamingTask();

@@ -57,7 +57,7 @@ std::unique_ptr<NPAudioEntry> NPAudioEntryTable::Load(const std::string& path) {
 }
 
 bool NPAudioEntryTable::LoadAhead(std::vector<std::string> paths) {
-    return LoadedAhead().Start(std::move(paths), Decode, "PrepareSounds");
+    return LoadedAhead().Start(std::move(paths), Decode);
 }
 
 size_t NPAudioEntryTable::FinishLoadingAhead() {

@@ -39,13 +39,15 @@ public:
     /// Decodes path whole through the audio loader; null when it cannot be read. A sound loaded
     /// ahead (LoadAhead) is taken instead of decoded again.
     static std::unique_ptr<NPAudioEntry> Load(const std::string& path);
-    /// Decodes the files on a helper thread while the game starts, for the next Load of each: the
-    /// start loads its first page's sounds so. Once in the process's life: false after the first.
+    /// Decodes the files on the process's shared start helper (NPStartHelper) while the game
+    /// starts, for the next Load of each: the start loads its first page's sounds so. A second
+    /// call before the drop appends its files, less those listed or loaded.
     static bool LoadAhead(std::vector<std::string> paths);
-    /// Waits for the helper's rest; the count it loaded.
+    /// Returns once nothing of the list is left to load, loading on the caller what the helper has
+    /// not reached; the count the helper loaded.
     static size_t FinishLoadingAhead();
-    /// Frees what no Load took, stopping the helper after its current file; their count. Before the
-    /// audio loader is shut down.
+    /// Frees what no Load took and clears the list, waiting only for a file the helper is loading;
+    /// their count. Before the audio loader is shut down.
     static size_t DropLoadedAhead();
     /// Takes the lowest free number and stores entry there (replacing what was stored), giving it
     /// path and number. -1 when every number is taken.

@@ -127,6 +127,8 @@ void NPBGMManagerNew::Play(int16_t entry, bool loop) {
             return;
         }
     }
+    // The thread watches the pool: it is needed from the pool's first sound on.
+    StartThread();
     channel->SetVolumn(mVolume);
     channel->Play(loop);
 }
@@ -214,12 +216,20 @@ void NPBGMManagerNew::AcquireAudioResource() {
     }
     mThreadCache = mCache.get();
     mThreadRunPeriod = mThreadPeriod;
+    mAcquired = true;
+}
+
+bool NPBGMManagerNew::StartThread() {
+    if (!mAcquired || mThreadTried) {
+        return false;
+    }
+    mThreadTried = true;
     mThreadStarted = m3ethread_create(&mThread, nullptr, &NPBGMManagerNew::ThreadEntry, this) == 0;
     if (!mThreadStarted) {
         // Music still plays; only a pool sound that ran out is noticed later (at its next play).
         r3aLog("NPBGMManagerNew: cannot start the music thread");
     }
-    mAcquired = true;
+    return true;
 }
 
 void NPBGMManagerNew::ReleaseAudioResource() {
@@ -236,6 +246,7 @@ void NPBGMManagerNew::ReleaseAudioResource() {
         pthread_join(mThread, nullptr);
         mThreadStarted = false;
     }
+    mThreadTried = false;
     mThreadCache = nullptr;
     mCache.reset();
     mAcquired = false;

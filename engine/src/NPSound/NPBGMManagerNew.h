@@ -18,7 +18,9 @@ class NPAudioChannelCache;
 /// Music: entries registered by path and played by number. Each entry is uploaded once into a
 /// preserved channel that stays bound to it; an entry that gets none keeps its samples and plays
 /// from the one pool channel. While the audio resources are acquired a music thread wakes
-/// periodically to mark pool sounds that ran out as stopped.
+/// periodically to mark pool sounds that ran out as stopped; it starts with the pool's first sound
+/// (or earlier, at StartThread), since starting a thread costs a good fraction of a millisecond
+/// that the game's start-up spends where it has time to spare.
 class NPBGMManagerNew : public NPObjectRef {
 public:
     NP_DECLARE_RTTI
@@ -53,8 +55,11 @@ public:
     bool ResumePreserved(int16_t entry);
     void Update(float dt);
 
-    /// Creates the channels and starts the music thread (when not acquired).
+    /// Creates the channels (when not acquired); the music thread starts later.
     void AcquireAudioResource();
+    /// Starts the music thread unless it was started (or tried) since the resources were acquired;
+    /// false when nothing was tried (also while released).
+    bool StartThread();
     /// Ends the music thread, then destroys every channel (when acquired). Entries stay.
     void ReleaseAudioResource();
 
@@ -86,6 +91,8 @@ private:
     bool mAcquired = false;
     pthread_t mThread{};
     bool mThreadStarted = false;
+    // A start was tried since the last acquire (it may have failed).
+    bool mThreadTried = false;
     // What the running thread works on; set before it starts, unchanged until it was joined.
     NPAudioChannelCache* mThreadCache = nullptr;
     std::chrono::milliseconds mThreadRunPeriod{300};

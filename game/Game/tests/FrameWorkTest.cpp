@@ -311,7 +311,8 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
         if (drawnAtLaunch) {
             clock.Advance(33);
             r3aFrameWorkUpdate();
-            EXPECT_TRUE(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"));
+            // How many the helper decoded depends on how far it got: the first frame makes the rest.
+            EXPECT_TRUE(log.Contains(" of the 2 images of Texture/StartImages.txt decoded ahead"));
             r3aFrameWorkRender();
         }
         // The loop's spare moments, as many as it takes.
@@ -322,7 +323,8 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
         if (!drawnAtLaunch) {
             clock.Advance(33);
             r3aFrameWorkUpdate();
-            EXPECT_TRUE(log.Contains("2 of the 2 images of Texture/StartImages.txt decoded ahead"));
+            // How many the helper decoded depends on how far it got: the first frame makes the rest.
+            EXPECT_TRUE(log.Contains(" of the 2 images of Texture/StartImages.txt decoded ahead"));
             r3aFrameWorkRender();
         }
         clock.Advance(33);
@@ -344,13 +346,14 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
     }
 }
 
-// In the wait for the first frame the loop parses the first page's layouts, one a step, and makes
-// the font's first glyph page; a load of a listed layout takes the parsed document, and the
-// layouts no load took are counted once after the first frame. After it nothing is made ahead.
-TEST(FrameWorkLifeTest, TheFirstPagesLayoutsAreParsedInTheWaitForTheFirstFrame) {
+// A helper parses the start's documents from the framework's start on; a load of a listed document
+// takes the parsed one, the first frame makes what the helper has not reached, and the documents no
+// load took are counted once after it. In the wait for the first frame the loop makes what is left
+// of the start one piece a step; after it nothing is made ahead.
+TEST(FrameWorkLifeTest, TheStartsDocumentsAreParsedAheadForTheirLoads) {
     testsupport::VirtualClock clock(1000000);
     testsupport::FileSandbox sandbox;
-    sandbox.Bundle().Write("Layout/StartLayouts.txt",
+    sandbox.Bundle().Write("Config/StartDocuments.txt",
                            "Layout/A.npLayout\n../Outside.npLayout\nLayout/B.npLayout\n");
     sandbox.Bundle().Write("Layout/A.npLayout", "<Window><Name>A</Name></Window>");
     sandbox.Bundle().Write("Layout/B.npLayout", "<Window><Name>B</Name></Window>");
@@ -365,10 +368,12 @@ TEST(FrameWorkLifeTest, TheFirstPagesLayoutsAreParsedInTheWaitForTheFirstFrame) 
     while (r3aFrameWorkWarmNextStartState() && steps < 100) {
         ++steps;
     }
-    EXPECT_EQ(steps, 3) << "two layouts and the glyph page";
-    EXPECT_TRUE(log.Contains("r3aFrameWork: the first page's 2 layouts of Layout/StartLayouts.txt and first "
-                             "glyph page made ahead"));
+    // The glyph page, then the threads that would start with their first work: three streaming
+    // workers and the music thread.
+    EXPECT_EQ(steps, 5);
     EXPECT_FALSE(log.Contains("Outside"));
+    // What the first frame does first: whatever the helper has not parsed yet is parsed now.
+    NPXmlHelper::FinishPreparingDocuments();
     sandbox.Bundle().Write("Layout/A.npLayout", "<Window><Name>A later</Name></Window>");
     const std::unique_ptr<TiXmlDocument> a =
         NPXmlHelper::LoadDocument("Layout/A.npLayout", R3A_UPDATE_FOLDER);
@@ -377,12 +382,14 @@ TEST(FrameWorkLifeTest, TheFirstPagesLayoutsAreParsedInTheWaitForTheFirstFrame) 
     EXPECT_EQ(name, "A");
     clock.Advance(33);
     r3aFrameWorkUpdate();
+    EXPECT_TRUE(log.Contains(" documents parsed ahead, the 2 of Config/StartDocuments.txt and the GUI's "
+                             "templates"));
     r3aFrameWorkRender();
     EXPECT_FALSE(r3aFrameWorkWarmNextStartState());
     clock.Advance(33);
     r3aFrameWorkUpdate();
     EXPECT_TRUE(
-        log.Contains("1 of the layouts of Layout/StartLayouts.txt were not loaded by the first frame"));
+        log.Contains("1 of the documents of Config/StartDocuments.txt were not loaded by the first frame"));
     r3aFrameWorkDone();
 }
 

@@ -1,6 +1,7 @@
 #include "HostStartHeap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,8 +30,8 @@ constexpr uintptr_t kHugePage = 2u << 20;
 
 constexpr uintptr_t kPage = 4096;
 // The heap was prepared; how far past its frontier it is backed.
-bool gPrepared = false;
-uintptr_t gBackedTo = 0;
+std::atomic<bool> gPrepared{false};
+std::atomic<uintptr_t> gBackedTo{0};
 
 } // namespace
 
@@ -71,7 +72,7 @@ bool BackHeapAhead(size_t ahead) {
         return false;
     }
     const uintptr_t frontier = (brk - top) & ~(kPage - 1);
-    const uintptr_t from = std::max(frontier, gBackedTo);
+    const uintptr_t from = std::max(frontier, gBackedTo.load());
     // One huge page a call: up to the end of the one the range begins in.
     const uintptr_t to = std::min({(from & ~(kHugePage - 1)) + kHugePage, frontier + ahead, brk});
     if (from >= to) {
@@ -83,7 +84,10 @@ bool BackHeapAhead(size_t ahead) {
         gPrepared = false;
         return false;
     }
-    gBackedTo = to;
+    // Two threads may back the same page at once: harmless, and the furthest end is kept.
+    uintptr_t backed = gBackedTo.load();
+    while (backed < to && !gBackedTo.compare_exchange_weak(backed, to)) {
+    }
     return true;
 }
 

@@ -17,12 +17,14 @@
 #include "HalvornWebViewController.h"
 #include "HostAppNotifications.h"
 #include "HostNetwork.h"
+#include "HostStartHeap.h"
 #include "HostStartStages.h"
 #include "KelvraConfig.h"
 #include "KelvraEnv.h"
 #include "LoadingNetController.h"
 #include "LoadingViewController.h"
 #include "NPConfig.h"
+#include "NPStartHelper.h"
 #include "NuboFeedbackPoster.h"
 #include "NuboInterface.h"
 #include "OverlayDraw.h"
@@ -48,6 +50,21 @@ namespace {
 const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
 // How long the exit waits for a feedback form still being sent.
 constexpr uint32_t kFeedbackGraceMs = 3000;
+// What the heap grows by from the window's creation to the first frame (some 30 MB on the demo
+// content: the GL driver's context, the engine's and the game's start, the first page).
+constexpr size_t kStartHeapAhead = 32u << 20;
+
+// Backs the next huge page of the heap ahead of the start and posts the next step behind what was
+// posted meanwhile, so that the start's other helper work is not held up by it. A huge page is
+// zeroed whole when first touched, and one the host has taken back since the last process used it
+// takes milliseconds to back: on the helper that time leaves the main thread's work and the GL
+// driver's shader compilation. (Begun before the window was made, the helper would hold up the
+// loading of the driver's libraries, which maps memory while the heap is being backed.)
+void BackStartHeapStep() {
+    if (!NPStartHelper::Stopping() && host::BackHeapAhead(kStartHeapAhead)) {
+        NPStartHelper::Post(&BackStartHeapStep);
+    }
+}
 
 } // namespace
 
@@ -80,6 +97,7 @@ bool AppDelegate::didFinishLaunchingWithOptions() {
         return false;
     }
     host::MarkStartStage("window");
+    NPStartHelper::Post(&BackStartHeapStep);
     // The small analytics client reports the screen's pixel size ("sr"); it starts with the
     // platform layer, after this.
     KelvraEnv::setScreenSize(screen.width, screen.height);

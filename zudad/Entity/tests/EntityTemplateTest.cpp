@@ -97,7 +97,7 @@ TEST(TemplatesFileAhead, InitializeTakesWhatTheHelperParsed) {
         file, R"({"EntitySystem": {"EntityTemplate": {"Template": [{"TemplateName": "Old"}]}}})");
     r3aFileInit();
     ASSERT_TRUE(EntityManager::ParseJsonAhead(kBase));
-    EXPECT_FALSE(EntityManager::ParseJsonAhead(kBase)) << "one helper at a time";
+    EXPECT_TRUE(EntityManager::ParseJsonAhead(kBase)) << "listed already: parsed once";
     EntityManager::Create();
     EntityManager::self->SetJsonMode(true);
     EntityManager::self->Initialize(kBase);

@@ -86,7 +86,13 @@ TEST_F(TemplateTest, ListFilesNameTemplatesAndRefuseNamesLeavingTheResources) {
 // The start builds the templates once its frame clocks are set: what a use finds is what a load at
 // once makes, however many classes were built before it.
 TEST_F(TemplateTest, TemplatesLoadedLaterAreBuiltAClassAStepOrAllAtTheFirstUse) {
+    // The list files are read when the classes are built, not when they are left for later.
+    NPGUIControlFactory::AllTempLoadLater();
     WriteButtonAndCard();
+    EXPECT_EQ(NPGUITemplate::WaitingFiles(), (std::vector<std::string>{"UI/Template/NPGUIPanel/Card.xml",
+                                                                       "UI/Template/NPGUIButton/Big.xml"}));
+    NPGUIControlFactory::DelTempList();
+
     const auto expectAllThere = [] {
         ASSERT_EQ(NPGUIButton::sTemplates.List().size(), 1u);
         EXPECT_EQ(NPGUIButton::sGetTemplate("Big")->GetUserText(), "button");

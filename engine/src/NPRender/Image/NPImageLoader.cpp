@@ -100,9 +100,8 @@ bool NPImageLoader::PrepareImageFile(const std::string& fileName) {
 }
 
 bool NPImageLoader::PrepareImageFilesAhead(std::vector<std::string> fileNames) {
-    return mPrepared.Start(
-        std::move(fileNames), [this](const std::string& fileName) { return DecodeToKeep(fileName); },
-        "PrepareImages");
+    return mPrepared.Start(std::move(fileNames),
+                           [this](const std::string& fileName) { return DecodeToKeep(fileName); });
 }
 
 size_t NPImageLoader::FinishPreparingAhead() {

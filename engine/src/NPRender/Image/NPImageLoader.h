@@ -46,17 +46,19 @@ public:
     /// decodes the images of its first page in time it would otherwise only wait. False when the
     /// file does not decode, or when kMaxPreparedBytes are kept already.
     bool PrepareImageFile(const std::string& fileName);
-    /// Decodes the files on a helper thread of its own, in order, as PrepareImageFile does: the
-    /// start decodes the images of its first page while the main thread starts the game. A read
-    /// of a file the helper is decoding waits for it; a read of a file it has not reached yet
-    /// takes that file off its list and decodes it itself. One helper at a time: false when one
-    /// was started and its images not dropped.
+    /// Decodes the files on the process's shared start helper (NPStartHelper), in order, as
+    /// PrepareImageFile does: the start decodes the images of its first page while the main
+    /// thread starts the game. A read of a file the helper is decoding waits for it; a read of a
+    /// file it has not reached yet takes that file off the list and decodes it itself. A second
+    /// call before the drop appends its files, less those listed or decoded.
     bool PrepareImageFilesAhead(std::vector<std::string> fileNames);
-    /// Waits for the helper to decode what is left on its list; the count of the files it decoded
-    /// (those taken off its list by reads not counted). 0 when none was started.
+    /// Returns once nothing of the list is left to decode: what the helper, busy perhaps with
+    /// other work, has not reached is decoded by the caller. The count of the files the helper
+    /// decoded (those decoded by the caller or taken off the list by reads not counted); 0 when
+    /// none was started.
     size_t FinishPreparingAhead();
-    /// Frees the prepared images that no read has taken; their count. A helper still decoding
-    /// stops after its current file.
+    /// Frees the prepared images that no read has taken and clears the list, waiting only for a
+    /// file the helper is decoding; their count.
     size_t DropPreparedImages();
 
     /// The most prepared pixels kept at once.

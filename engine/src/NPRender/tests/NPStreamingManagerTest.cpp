@@ -318,6 +318,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"NeverQueued", State::NeverQueued, {"delete 9"}, {"delete 9"}}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
+// A worker's thread starts with its first task or, ahead of it, one worker a call; a pool whose
+// workers never started shuts down at once.
+TEST_F(StreamingManager, WorkersStartWithTheirFirstTaskOrAheadOneAWorker) {
+    NPStreamingManager::ShutDown();
+    NPStreamingManager::Init();
+
+    GatedTask* first = Queue(1);
+    mJournal.WaitStarted(1);
+    // The first task started the first worker: two are left to start ahead.
+    EXPECT_TRUE(Pool().StartNextWorker());
+    EXPECT_TRUE(Pool().StartNextWorker());
+    EXPECT_FALSE(Pool().StartNextWorker());
+    GatedTask* others[2] = {Queue(2), Queue(3)};
+    mJournal.WaitStarted(3);
+    for (GatedTask* task : {first, others[0], others[1]}) {
+        task->Release();
+        WaitDone(task);
+    }
+    Pool().UpdateStreamingTask();
+    EXPECT_TRUE(mJournal.Has("done 1") && mJournal.Has("done 2") && mJournal.Has("done 3"));
+
+    NPStreamingManager::ShutDown();
+    NPStreamingManager::Init();
+}
+
 TEST_F(StreamingManager, ShutDownJoinsTheWorkersAndFreesTasksThePoolOwns) {
     GatedTask* cancelled = Queue(1);
     GatedTask* running[2] = {Queue(2), Queue(3)};

@@ -220,7 +220,11 @@ TEST_F(ManagerTest, ReleaseAndReacquireKeepEffectsPlayable) {
     const int16_t track = mBGM->AddPreservedBGM(music);
     mSFX->Play(effect, true);
     mBGM->Play(track, true);
+    // The track plays on its own channel: nothing plays on the pool the thread watches yet.
+    EXPECT_FALSE(mBGM->IsThreadRunning());
+    EXPECT_TRUE(mBGM->StartThread());
     EXPECT_TRUE(mBGM->IsThreadRunning());
+    EXPECT_FALSE(mBGM->StartThread());
 
     mManager->ReleaseAudioResource();
     EXPECT_FALSE(r3a::SoundIsInitialized());
@@ -234,7 +238,7 @@ TEST_F(ManagerTest, ReleaseAndReacquireKeepEffectsPlayable) {
 
     mManager->AcquireAudioResource();
     EXPECT_TRUE(r3a::SoundIsInitialized());
-    EXPECT_TRUE(mBGM->IsThreadRunning());
+    EXPECT_FALSE(mBGM->IsThreadRunning());
     mSFX->Play(effect, true);
     EXPECT_TRUE(IsPlaying(PoolChannelOf(mSFX->GetChannelCache(), effect)));
     // Music was uploaded and freed: it plays again only once registered again.
@@ -251,6 +255,7 @@ TEST_F(ManagerTest, MusicThreadWakesPeriodicallyAndEndsAtOnce) {
     mBGM->ReleaseAudioResource();
     mBGM->SetThreadPeriod(std::chrono::milliseconds(1));
     mBGM->AcquireAudioResource();
+    ASSERT_TRUE(mBGM->StartThread());
     const uint64_t before = mBGM->GetThreadWakeCount();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (mBGM->GetThreadWakeCount() < before + 3 && std::chrono::steady_clock::now() < deadline) {
@@ -277,6 +282,11 @@ TEST_F(ManagerTest, MusicThreadWakesPeriodicallyAndEndsAtOnce) {
     mBGM->ReleaseAudioResource();
     mBGM->SetThreadPeriod(std::chrono::seconds(60));
     mBGM->AcquireAudioResource();
+    // Acquired again, the thread starts with the pool's first sound (the sixth entry has no
+    // channel of its own).
+    EXPECT_FALSE(mBGM->IsThreadRunning());
+    mBGM->Play(6, false);
+    EXPECT_TRUE(mBGM->IsThreadRunning());
     const auto start = std::chrono::steady_clock::now();
     mBGM->ReleaseAudioResource();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
@@ -293,8 +303,9 @@ TEST_F(ManagerTest, AnEffectLoadedAheadIsRegisteredFromTheHelpersCopy) {
     const std::string unused = Wav("sfx/unused.wav", 500);
     mDir.Write("Sound/sfx/broken.wav", "RIFF but nothing after");
     ASSERT_TRUE(NPAudioEntryTable::LoadAhead({ahead, "Sound/sfx/broken.wav", unused}));
-    EXPECT_FALSE(NPAudioEntryTable::LoadAhead({ahead}));
-    EXPECT_EQ(NPAudioEntryTable::FinishLoadingAhead(), 2u);
+    EXPECT_TRUE(NPAudioEntryTable::LoadAhead({ahead})); // listed already: loaded once
+    // The caller loads what the helper has not reached: only the helper's share is counted.
+    EXPECT_LE(NPAudioEntryTable::FinishLoadingAhead(), 2u);
     mDir.Write(ahead, "RIFF but nothing after");
     const int16_t effect = mSFX->AddSFX(ahead, 0);
     EXPECT_EQ(effect, 1);
