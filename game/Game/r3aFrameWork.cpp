@@ -97,7 +97,8 @@ bool gStartDocumentsAhead = false;
 // the frame only rasterises its glyphs.
 bool gStartFontPrepared = false;
 // Then the heap the first frame's textures and pages take (some 6 MB on the demo content), backed
-// ahead one huge page a step. A step that ends after the frame fell due costs the frame nothing it
+// ahead one huge page a step where the start helper, which backs the start's heap from the window's
+// creation on, has not yet. A step that ends after the frame fell due costs the frame nothing it
 // would not have spent itself: the frame takes the memory.
 constexpr size_t kFirstFrameHeapAhead = 6u << 20;
 bool gStartHeapBacked = false;
@@ -135,8 +136,8 @@ bool StartNextWorkerThread() {
 
 // The login page's draw states, the art fonts' image files, the programs the first frames did not
 // draw with, the threads the wait for the first frame did not start, and the photo target: a
-// share's frame only draws and reads. The start's images and sounds made ahead that the first
-// frame did not take are freed.
+// share's frame only draws and reads. The start's documents, images and sounds made ahead that the
+// first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
     if (NP2DSRenderStep::sInstance != nullptr) {

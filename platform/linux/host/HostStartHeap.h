@@ -28,7 +28,7 @@ StartHeapReport PrepareStartHeap();
 // the frame's own work. Each call backs up to
 // the end of one huge page, until `ahead` bytes past the frontier are backed; false when nothing
 // was left to back, or the heap was not prepared. The memory stays free: only its pages are made
-// present, and nothing it holds is written.
+// present, and nothing it holds is written. Any thread may call it, two at once included.
 bool BackHeapAhead(size_t ahead);
 
 } // namespace host
