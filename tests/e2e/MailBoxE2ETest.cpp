@@ -142,17 +142,34 @@ TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
     EXPECT_GT(Near(hearts, e2e::kCoral, kFirstButton), 400u) << "a heart button";
     EXPECT_GT(Near(hearts, e2e::kCoral, kTakeAll), 2000u) << "the take-all button";
     // A friend without a picture of their own shows the default face, whose sky stands only in its
-    // corners; the game's sender picture is sky almost whole.
-    EXPECT_LT(Near(hearts, kSky, kFirstPicture), 1000u) << "a friend's picture, not the game's";
+    // corners; the game's sender picture is a sky-blue envelope over most of it.
+    EXPECT_LT(Near(hearts, kSky, kFirstPicture), 700u) << "a friend's picture, not the game's";
 
     const e2e::Png& bonuses = run.shots[1];
-    EXPECT_GT(Near(bonuses, kSky, kFirstPicture), 2000u) << "the game's sender picture";
+    EXPECT_GT(Near(bonuses, kSky, kFirstPicture), 700u) << "the game's sender picture";
     EXPECT_GT(Near(bonuses, e2e::kSun, kFirstButton), 200u) << "the coins";
     EXPECT_LT(Near(bonuses, e2e::kCoral, kTakeAll), 200u) << "no take-all on the bonus tab";
 
     const e2e::Png& notices = run.shots[2];
-    EXPECT_GT(Near(notices, kSky, kFirstPicture), 2000u) << "a notice row";
+    EXPECT_GT(Near(notices, kSky, kFirstPicture), 700u) << "a notice row";
     EXPECT_LT(Near(notices, e2e::kCoral, kFirstButton), 100u) << "a notice has no button";
+}
+
+// An empty heart tab says so in one row (the panel at (180, 324), 600 x 100, its picture at
+// (20, 18) in it): the whole text stands right of the picture and inside the row, in the night ink.
+TEST(MailBoxE2ETest, TheEmptyHeartTabsTextStandsBesideItsPictureInsideTheRow) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.UseDemoMailbox(0, 0);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}}, {420}, 430);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    ASSERT_EQ(run.shots.size(), 1u);
+    const e2e::Png& empty = run.shots[0];
+    ASSERT_TRUE(empty.ok) << run.run.err;
+    EXPECT_GT(e2e::PixelsNear(empty, e2e::kNight, 270, 340, 770, 410, 40), 500u) << "the text";
+    EXPECT_EQ(e2e::PixelsNear(empty, e2e::kNight, 262, 340, 272, 410, 40), 0u) << "text over the picture";
+    EXPECT_EQ(e2e::PixelsNear(empty, e2e::kNight, 766, 340, 782, 410, 40), 0u) << "text at the row's edge";
 }
 
 } // namespace

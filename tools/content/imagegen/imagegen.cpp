@@ -32,8 +32,8 @@
 //             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
 //             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
 //             chest-open or glow (see DrawChestShape), or a figure: face[:N], beast:<kind>, pack:<N>,
-//             hearts:<N>, gift or prop:<kind>
-//             (see DrawFigureShape)
+//             hearts:<N>, gift, envelope, spike or prop:<kind>
+//             (see DrawFigureShape), or streaks (speed streaks fading to the left, see StreakPixel)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -1265,6 +1265,35 @@ Figure GiftFigure(const Entry& e) {
     return f;
 }
 
+// A closed envelope in the foreground colour with its lighter flap folded down and a coral heart
+// sealing it: the mail of the game's own senders.
+Figure EnvelopeFigure(const Entry& e) {
+    const Rgba paper = e.foreground;
+    const Rgba flap = Mix(paper, kRimCream, 1, 3);
+    Figure f;
+    f.Polygon(paper, true, {8, 24, 92, 24, 92, 80, 8, 80});               // body
+    f.Stroke(flap, false, 10, 78, 42, 52, 2.5f);                          // the lower folds
+    f.Stroke(flap, false, 90, 78, 58, 52, 2.5f);
+    f.Polygon(flap, true, {8, 24, 92, 24, 50, 58});                       // flap
+    f.Ellipse(kFigureCoral, false, 45, 53, 6, 6);                         // heart seal
+    f.Ellipse(kFigureCoral, false, 55, 53, 6, 6);
+    f.Polygon(kFigureCoral, false, {39.5f, 55, 60.5f, 55, 50, 66});
+    return f;
+}
+
+// An ice spike standing on its base: its lit left face lighter, its shaded right face darker, a
+// cream glint down the lit face.
+Figure SpikeFigure(const Entry& e) {
+    const Rgba ice = e.foreground;
+    Figure f;
+    f.width = 58.0f;
+    f.height = 100.0f;
+    f.Polygon(Mix(ice, kBadgeNight, 1, 4), true, {29, 4, 54, 97, 4, 97}); // the whole spike, shaded
+    f.Polygon(Mix(ice, kRimCream, 1, 3), false, {29, 6, 29, 95, 6, 95});  // the lit face
+    f.Stroke(kRimCream, false, 24, 30, 14, 84, 2.0f);                     // glint
+    return f;
+}
+
 Figure PropFigure(const Entry& e, const std::string& kind) {
     const Rgba body = e.foreground;
     const Rgba light = Mix(body, kRimCream, 1, 2);
@@ -1320,6 +1349,35 @@ Figure PropFigure(const Entry& e, const std::string& kind) {
     return f;
 }
 
+// Speed streaks blowing to the left: bands of unequal length, each a foreground core in a rim of
+// the background colour, fading out toward its tail; clear between them.
+Rgba StreakPixel(const Entry& e, uint32_t x, uint32_t y) {
+    constexpr uint32_t kBands = 7;
+    // Each band's length, in eighths of the width, and how far its head stands back from the right.
+    constexpr uint32_t kLength[kBands] = {5, 7, 4, 8, 6, 3, 6};
+    constexpr uint32_t kBack[kBands] = {1, 0, 2, 0, 1, 3, 2};
+    const float bandH = static_cast<float>(e.height) / kBands;
+    const uint32_t band = std::min(kBands - 1, static_cast<uint32_t>(static_cast<float>(y) / bandH));
+    const float across = (static_cast<float>(y) + 0.5f) / bandH - static_cast<float>(band) - 0.5f; // -0.5..0.5
+    const float w = static_cast<float>(e.width);
+    const float head = w * (1.0f - static_cast<float>(kBack[band]) / 16.0f);
+    const float tail = head - w * static_cast<float>(kLength[band]) / 8.0f;
+    const float px = static_cast<float>(x) + 0.5f;
+    if (px > head || px < std::max(0.0f, tail)) {
+        return kClear;
+    }
+    // Thickest at the head, tapering to a point at the tail.
+    const float t = (px - tail) / std::max(1.0f, head - tail);
+    const float half = 0.32f * t;
+    const float d = std::fabs(across);
+    if (d > half) {
+        return kClear;
+    }
+    Rgba out = d < half * 0.5f ? e.foreground : e.background;
+    out.a = static_cast<uint8_t>(static_cast<float>(out.a) * std::min(1.0f, 0.25f + t));
+    return out;
+}
+
 // Whether the shape is a figure; draws it then.
 bool DrawFigureShape(const Entry& e, Image& image) {
     Figure figure;
@@ -1333,6 +1391,10 @@ bool DrawFigureShape(const Entry& e, Image& image) {
         figure = PackFigure(e, e.shape.substr(std::strlen(kHeartsPrefix)), true);
     } else if (e.shape == "gift") {
         figure = GiftFigure(e);
+    } else if (e.shape == "envelope") {
+        figure = EnvelopeFigure(e);
+    } else if (e.shape == "spike") {
+        figure = SpikeFigure(e);
     } else if (e.shape.rfind("prop:", 0) == 0) {
         figure = PropFigure(e, e.shape.substr(5));
     } else {
@@ -1389,6 +1451,9 @@ Image Draw(const Entry& e) {
                 fore = d2 <= radius * radius && d2 >= (radius * 2 / 3) * (radius * 2 / 3);
             } else if (e.shape == "stripes") {
                 fore = ((x + y) / 8) % 2 == 0;
+            } else if (e.shape == "streaks") {
+                image.At(x, y) = StreakPixel(e, x, y);
+                continue;
             } else if (e.shape.rfind(kGlyphPrefix, 0) == 0) {
                 fore = GlyphStrip(e.shape.substr(std::strlen(kGlyphPrefix)), x, y, e.width, e.height);
             } else if (e.shape == "check" || e.shape == "cross" || e.shape == "male" || e.shape == "female") {
