@@ -53,8 +53,33 @@ void MoveBy(NPGUIControl& control, const NPVector2& margin) {
     control.SetViewOffset(-margin);
 }
 
+// A bar across the top of the design area (a top bar's backdrop): at its corner, as wide as the
+// design area and less high.
+bool SpansDesignTop(const NPGUIControl& control) {
+    const NPVector2 design = NPConfig::mOriDesktop;
+    const NPGUIUnitVec2& size = control.GetRenderSZ();
+    return !control.GetAcceptSZLS() && !control.GetAcceptPTLS() && design.x > 0.0f && design.y > 0.0f &&
+           control.GetRenderPT() == NPGUIUnitVec2::Zero && size.x == NPGUIUnit(design.x / design.y, 0.0f) &&
+           size.y.scale < 1.0f;
+}
+
+// A bar across the top reaches the screen's sides and its top edge, its height grown by the margin
+// above the design area, so that no strip of the page below shows beside or above it; what it
+// holds moves into the centred design area.
+void StretchBarToScreen(NPGUIControl& bar, const NPVector2& margin) {
+    const float height = bar.GetRenderSZ().y.ToReal(NPGUIUnitVec2::GetReference(false).y);
+    bar.SetAcceptSZLS(true);
+    bar.SetRenderSZ(NPGUIUnitVec2(1.0f, 0.0f, 0.0f, height + margin.y));
+    for (NPGUIControl* child : bar.GetChildren()) {
+        if (child != nullptr && !child->GetAcceptPTLS()) {
+            MoveBy(*child, margin);
+        }
+    }
+}
+
 // A control covering the design area stretches; of its children, those covering it too are fitted
-// the same way, and the others move into the centred design area.
+// the same way, bars across its top reach the screen's edges, and the others move into the centred
+// design area.
 void FitToScreen(NPGUIControl& control, const NPVector2& margin) {
     StretchToScreen(control);
     for (NPGUIControl* child : control.GetChildren()) {
@@ -63,6 +88,8 @@ void FitToScreen(NPGUIControl& control, const NPVector2& margin) {
         }
         if (CoversDesignArea(*child)) {
             FitToScreen(*child, margin);
+        } else if (SpansDesignTop(*child)) {
+            StretchBarToScreen(*child, margin);
         } else if (!child->GetAcceptPTLS()) {
             MoveBy(*child, margin);
         }

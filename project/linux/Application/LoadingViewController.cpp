@@ -165,10 +165,27 @@ void LoadingViewController::Draw(int64_t nowMs) const {
     if (!mTips.empty()) {
         const int64_t tipsElapsed = std::max<int64_t>(0, nowMs - lastTick) % kTipsCycleMs;
         const std::string& tip = mTips[static_cast<size_t>(tipsElapsed / kTipPeriodMs) % mTips.size()];
-        // A label sized to its text, centred in the tips view.
-        const float width = overlay::MeasureText(tip, mTipsFontSize);
-        const float x = mTipsFrame.x + (mTipsFrame.width - width) / 2.0f;
-        const float y = mTipsFrame.y + (mTipsFrame.height - static_cast<float>(mTipsFontSize)) / 2.0f;
-        overlay::DrawText(tip, mTipsFontSize, std::trunc(x), std::trunc(y));
+        const TipPlacement place = PlaceTip(tip);
+        overlay::DrawText(tip, place.fontSize, place.x, place.y);
     }
+}
+
+LoadingViewController::TipPlacement LoadingViewController::PlaceTip(const std::string& tip) const {
+    // A label sized to its text, centred in the tips view. The view ends left of the caption and
+    // nothing clips what is drawn past it, so a tip wider than the view is drawn smaller until it
+    // fits: cut at the screen's edge and written over the caption it could not be read.
+    TipPlacement place;
+    place.fontSize = mTipsFontSize;
+    float width = overlay::MeasureText(tip, place.fontSize);
+    if (width > mTipsFrame.width && width > 0.0f) {
+        place.fontSize = std::max<int32_t>(1, static_cast<int32_t>(place.fontSize * mTipsFrame.width / width));
+        width = overlay::MeasureText(tip, place.fontSize);
+        while (width > mTipsFrame.width && place.fontSize > 1) {
+            width = overlay::MeasureText(tip, --place.fontSize);
+        }
+    }
+    place.width = width;
+    place.x = std::trunc(mTipsFrame.x + (mTipsFrame.width - width) / 2.0f);
+    place.y = std::trunc(mTipsFrame.y + (mTipsFrame.height - static_cast<float>(place.fontSize)) / 2.0f);
+    return place;
 }

@@ -54,6 +54,15 @@ public:
     overlay::Rect tipsFrame() const { return mTipsFrame; }
     int32_t tipsFontSize() const { return mTipsFontSize; }
 
+    // Where a tip is drawn: its size, at most the tips' font size, and its top-left corner.
+    struct TipPlacement {
+        int32_t fontSize = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+    };
+    TipPlacement PlaceTip(const std::string& tip) const;
+
 private:
     float W;
     float H;
