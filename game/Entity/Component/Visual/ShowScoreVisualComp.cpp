@@ -1,5 +1,6 @@
 #include "ShowScoreVisualComp.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "EntityEvent.h"
@@ -74,6 +75,25 @@ void ShowScoreNode::InitDrawFont(const NPFontInfo& font, const NPFontDraw& draw,
     const int32_t width =
         NPFontImpl::sInstance != nullptr ? NPFontImpl::sInstance->MearsureSizeW(mScoreText, mFontInfo, mFontDraw) : 0;
     mScoreWidth = static_cast<int32_t>(static_cast<float>(width) * mGlobalScale);
+    // The score's font is an art font, whose size is its glyphs' height in pixels; without a font
+    // to measure, a glyph is taken as wide as 0.6 of that height.
+    mLineHeight = static_cast<float>(mFontInfo.mSize) * mScoreScale.y;
+    const auto drawn = [this](const std::wstring& text, const NPFontInfo& font, float scale) {
+        const float measured = NPFontImpl::sInstance != nullptr
+                                   ? static_cast<float>(NPFontImpl::sInstance->MearsureSizeW(text, font, mFontDraw))
+                                   : 0.6f * static_cast<float>(font.mSize) * static_cast<float>(text.size());
+        return measured * scale;
+    };
+    mDrawnWidth = drawn(mScoreText, mFontInfo, mScoreScale.x);
+    if (!mMultipleText.empty()) {
+        mDrawnWidth = std::max(mDrawnWidth, 2.0f * static_cast<float>(mScoreWidth) +
+                                                drawn(mMultipleText, FONTINF_MULTIPE, mMultipleScale.x));
+    }
+}
+
+bool ShowScoreNode::Overlaps(const ShowScoreNode& other) const {
+    return mPos.x < other.mPos.x + other.mDrawnWidth && other.mPos.x < mPos.x + mDrawnWidth &&
+           mPos.y < other.mPos.y + other.mLineHeight && other.mPos.y < mPos.y + mLineHeight;
 }
 
 const Zudad::RTTI ShowScoreVisualComp::TYPE{"ShowScoreVisualComp", &NuboVisualComponent::TYPE};
@@ -148,6 +168,19 @@ void ShowScoreVisualComp::OnShowScore(const ScoreData& data) {
         mNodes.push_back(free);
     }
     free->DrawFont(data);
+    // Awards close together (a row of coins, a bonus level's showers) would write their figures
+    // over each other: a new pop-up stands above every one it would cover. All drift alike, so
+    // pop-ups apart when they appear stay apart; each move is upward past one pop-up, so each
+    // pop-up moves it at most once.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const ShowScoreNode* node : mNodes) {
+            if (node != free && node->IsActive() && node->Overlaps(*free)) {
+                free->StandAbove(*node);
+                moved = true;
+            }
+        }
+    }
 }
 
 } // namespace HalvornGame

@@ -43,6 +43,13 @@ public:
     const NPVector2& GetScoreScale() const { return mScoreScale; }
     float GetElapsed() const { return mElapsed; }
     int32_t GetScoreWidth() const { return mScoreWidth; }
+    // The screen rectangle the texts take where they appeared, in pixels.
+    float GetDrawnWidth() const { return mDrawnWidth; }
+    float GetLineHeight() const { return mLineHeight; }
+    // Whether the two pop-ups' texts cover a common pixel.
+    bool Overlaps(const ShowScoreNode& other) const;
+    // Moves the pop-up up to stand just above the other one.
+    void StandAbove(const ShowScoreNode& other) { mPos.y = other.mPos.y - mLineHeight; }
     // The texts as drawn; the multiplier text is empty when the points were not multiplied.
     const std::wstring& GetScoreText() const { return mScoreText; }
     const std::wstring& GetMultipleText() const { return mMultipleText; }
@@ -55,6 +62,8 @@ private:
     NPVector2 mMultipleScale;
     float mElapsed = 0.0f;
     int32_t mScoreWidth = 0;
+    float mDrawnWidth = 0.0f;
+    float mLineHeight = 0.0f;
     NPFontInfo mFontInfo;
     NPFontDraw mFontDraw;
     float mGlobalScale = 1.0f;

@@ -115,6 +115,28 @@ TEST_F(ShowScoreVisualCompTest, APopUpKeepsItsScreenPlaceWhileTheViewScrollsAndD
     EXPECT_FLOAT_EQ(node->GetScreenPos().x, x);
 }
 
+// Awards in quick succession at one place or close by (a bonus level's coins) never write their
+// figures over one another, however they drift; apart ones keep their own places.
+TEST_F(ShowScoreVisualCompTest, APopUpNeverStartsOverOneStillShowing) {
+    Award(210, 1.0f, 500.0f, 300.0f);
+    pops.GetNode()->Update(0.1f);
+    Award(2, 1.0f, 505.0f, 302.0f);
+    Award(2, 1.0f, 500.0f, 300.0f);
+    Award(2, 1.0f, 800.0f, 300.0f);
+    const std::vector<ShowScoreNode*>& nodes = pops.GetNodes();
+    for (int step = 0; step < 8; ++step) {
+        for (size_t i = 0; i < 4; ++i) {
+            ASSERT_GT(nodes[i]->GetLineHeight(), 0.0f);
+            for (size_t j = i + 1; j < 4; ++j) {
+                EXPECT_FALSE(nodes[i]->Overlaps(*nodes[j])) << i << " and " << j << " at step " << step;
+            }
+        }
+        pops.GetNode()->Update(0.05f);
+    }
+    EXPECT_FLOAT_EQ(nodes[3]->GetScreenPos().y, 300.0f - 8 * 0.05f * ShowScoreNode::kDriftSpeed)
+        << "a pop-up clear of the others keeps its place";
+}
+
 TEST_F(ShowScoreVisualCompTest, ARunResetHidesEveryPopUpAndOtherCategoriesAreIgnored) {
     for (int i = 0; i < 25; ++i) {
         Award(10, 1.0f);
