@@ -403,6 +403,7 @@ TEST_F(ComboGUICompTest, TheOpenedBoxShowsTheRewardsPictureNameAndAmount) {
         page->OpenRewardBox();
         EXPECT_TRUE(Visible(page, "PropPanel"));
         EXPECT_FALSE(Visible(page, "boxPanel"));
+        EXPECT_FALSE(Visible(page, "OpenButton")) << "an open box has nothing left to open";
         EXPECT_EQ(Index(page), c.frame == kKept ? 2u : c.frame);
         EXPECT_EQ(Text(page, "RewardLabel"), c.label);
         EXPECT_EQ(listener->Count(ComboGUIImpl::kEventGoldChanged) - gold, c.goldEvents);

@@ -285,14 +285,15 @@ TEST_F(MilestoneCardPageTest, TenThousandsAndNoteTextsCutOnCharacters) {
 }
 
 // The card's figures are what the entry and the achievements hold: counters the server sent no
-// achievement for stay blank, the best distance shows unless its owner hides it from others.
+// achievement for stay blank, the best distance shows unless its owner hides it from others, and
+// a distance of 0 beside a score is one nobody told, left out with its "m".
 TEST_F(MilestoneCardPageTest, TheFiguresAreTheDataOrNothing) {
-    for (const char* account : {"friend01", "friend02", kOwn}) {
+    for (const char* account : {"friend01", "friend02", "friend03", kOwn}) {
         HalvornGame::RankData entry;
         entry.openId = account;
         entry.nickname = "Name";
         entry.gender = 1;
-        entry.distance[0] = 4500;
+        entry.distance[0] = std::string(account) == "friend03" ? 0 : 4500;
         entry.SetMaxScoreRecord(0, 35000);
         ProfileManager::self->GetRankModel().GetPageRank(0).entries.push_back(entry);
         ProfileManager::self->GetRankModel().GetPageRank(0).total += 1;
@@ -318,6 +319,7 @@ TEST_F(MilestoneCardPageTest, TheFiguresAreTheDataOrNothing) {
         {"no achievements", "friend01", {"", "", ""}, "4500", true, ""},
         {"another's hidden distance and coins", "friend02", {"x3", "x2", "x4"}, hidden, false, hidden},
         {"own hidden distance and coins", kOwn, {"x3", "x2", "x4"}, "4500", true, "777"},
+        {"no distance beside a score", "friend03", {"", "", ""}, "", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
