@@ -32,7 +32,7 @@
 //             see GlyphStrip), or an interface badge: seal:<caption>, plate:<caption>,
 //             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
 //             chest-open or glow (see DrawChestShape), or a figure: face[:N], beast:<kind>, pack:<N>,
-//             hearts:<N>, gift, envelope, spike or prop:<kind>
+//             hearts:<N>, gift, envelope, spike, springboard, bolt or prop:<kind>
 //             (see DrawFigureShape), or streaks (speed streaks fading to the left, see StreakPixel)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
@@ -1294,6 +1294,31 @@ Figure SpikeFigure(const Entry& e) {
     return f;
 }
 
+// A lightning bolt in the foreground colour, zigzagging down its tall box.
+Figure BoltFigure(const Entry& e) {
+    Figure f;
+    f.width = 50.0f;
+    f.height = 100.0f;
+    f.Polygon(e.foreground, true, {30, 2, 8, 54, 24, 54, 14, 98, 44, 38, 28, 38, 40, 2});
+    return f;
+}
+
+// A springboard: a board in the foreground colour on a coiled night spring over a base plate.
+Figure SpringboardFigure(const Entry& e) {
+    Figure f;
+    f.width = 106.0f;
+    f.height = 60.0f;
+    f.Polygon(Mix(kBadgeNight, kRimCream, 1, 3), true, {14, 50, 92, 50, 92, 57, 14, 57}); // base
+    for (int i = 0; i < 4; ++i) {                                                    // the coil
+        const float y = 46.0f - 8.0f * static_cast<float>(i);
+        f.Stroke(kBadgeNight, false, 30, y, 76, y - 4.0f, 1.6f);
+        f.Stroke(kBadgeNight, false, 76, y - 4.0f, 30, y - 8.0f, 1.6f);
+    }
+    f.Polygon(e.foreground, true, {6, 4, 100, 4, 100, 14, 6, 14}); // board
+    f.Stroke(Mix(e.foreground, kRimCream, 1, 2), false, 12, 7, 94, 7, 1.2f);
+    return f;
+}
+
 Figure PropFigure(const Entry& e, const std::string& kind) {
     const Rgba body = e.foreground;
     const Rgba light = Mix(body, kRimCream, 1, 2);
@@ -1395,6 +1420,10 @@ bool DrawFigureShape(const Entry& e, Image& image) {
         figure = EnvelopeFigure(e);
     } else if (e.shape == "spike") {
         figure = SpikeFigure(e);
+    } else if (e.shape == "springboard") {
+        figure = SpringboardFigure(e);
+    } else if (e.shape == "bolt") {
+        figure = BoltFigure(e);
     } else if (e.shape.rfind("prop:", 0) == 0) {
         figure = PropFigure(e, e.shape.substr(5));
     } else {
