@@ -246,6 +246,9 @@ void ComboGUIImpl::SetPetFrame(uint32_t petType) {
 
 void ComboGUIImpl::OnShow(NPGUIEventArgs& args) {
     ComboGUIDesign::OnShow(args);
+    if (args.sender == this) {
+        mClosing = false;
+    }
     if (NPGUIControl* open = Child(kComboOpenButton)) {
         open->SetEnable(true);
     }
@@ -440,7 +443,19 @@ void ComboGUIImpl::OpenRewardBox() {
                                                        static_cast<int>(mReward.amount), name));
 }
 
+bool ComboGUIImpl::CloseAsOk() {
+    if (!GetVisible() || mClosing) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
 void ComboGUIImpl::Close() {
+    if (mClosing) {
+        return;
+    }
+    mClosing = true;
     if (GetAnimRootPanel() != nullptr) {
         ReqHide();
         return;
