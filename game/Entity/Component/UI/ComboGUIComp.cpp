@@ -150,6 +150,7 @@ bool ComboGUIComp::ShowReward(const Reward& reward) {
         return false;
     }
     page->SetActiveReward(reward);
+    PopupGUI::EndTipsMsg();
     page->BringToFront();
     if (page->GetVisible()) {
         // A second reward while the box is up starts it over closed on the new one.
