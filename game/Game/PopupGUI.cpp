@@ -238,6 +238,14 @@ void PopupGUI::ShowTipsMsg(const std::string& text, float seconds) {
     }
 }
 
+void PopupGUI::EndTipsMsg() {
+    NPGUIWindow* window =
+        PanelCenter::self != nullptr ? PanelCenter::self->GetPanel(TipMsgGUIImpl::kPanelType, false) : nullptr;
+    if (auto* page = NPDynamicCast<TipMsgGUIImpl>(window); page != nullptr && page->GetVisible()) {
+        page->End();
+    }
+}
+
 void PopupGUI::Enqueue(const MessageInfo& info) {
     // The log names a box by what it says: its text, else its title, else a share's content. A box
     // whose every word is its kind's own layout (the heart switch, the share offer) has nothing to
@@ -278,6 +286,7 @@ void PopupGUI::ShowNextMessage() {
             return;
         }
     }
+    EndTipsMsg();
     mBox->Show(true);
     mBox->BringToFront();
     desktop->AddModalWnd(mBox);

@@ -122,6 +122,8 @@ public:
 
     // A toast that goes away by itself the given seconds after it has slid in.
     static void ShowTipsMsg(const std::string& text, float seconds);
+    // The toast on screen goes at once: a box is opening, and the toast's strip would show round it.
+    static void EndTipsMsg();
 
     // The box on screen, or null.
     const MessageInfo* GetCurrentMessage() const { return mQueue.empty() ? nullptr : &mQueue.front(); }

@@ -1,6 +1,7 @@
 #include "TipMsgGUIImpl.h"
 
 #include "GameGUIWinInterface.h"
+#include "MainMenuGUIComp.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 
@@ -28,6 +29,10 @@ void TipMsgGUIImpl::OnLoadChildren(NPGUIEventArgs& args) {
     NPGUIWindow::OnLoadChildren(args);
     mStrip = RecChildByName("pan_TopTip");
     mText = NPDynamicCast<NPGUILabel>(RecChildByName("LB_Cost"));
+    mRunPlace = RecChildByName("pan_RunTipPlace");
+    if (mStrip != nullptr) {
+        mMenuPoint = mStrip->GetRenderPT();
+    }
 }
 
 void TipMsgGUIImpl::OnEventAnimStop(NPGUIEventArgs& args) {
@@ -60,11 +65,23 @@ void TipMsgGUIImpl::Update(float seconds) {
     mStrip->SetHideAnimPlay();
 }
 
+void TipMsgGUIImpl::End() {
+    mCounting = false;
+    mSecondsLeft = 0.0f;
+    Hide(false);
+}
+
 void TipMsgGUIImpl::ShowTips(const std::string& text, float seconds) {
     mSecondsLeft = seconds;
     mCounting = false;
     if (mText != nullptr) {
         mText->SetTextA(text);
+    }
+    // The menus' pages have their titles, tabs and first rows at the top and nothing along the
+    // foot; a run has its buttons along the foot and nothing below its top bar.
+    if (mStrip != nullptr) {
+        const bool inMenu = MainMenuGUIComp::LiveState() != MAIN_MENU_STATE_NONE;
+        mStrip->SetRenderPT(inMenu || mRunPlace == nullptr ? mMenuPoint : mRunPlace->GetRenderPT());
     }
     BringToFront();
     Show(false);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "NPGUIUnit.h"
 #include "NPGUIWindow.h"
 
 class NPGUIControl;
@@ -24,6 +25,8 @@ public:
 
     // Shows the text; a toast on screen restarts with the new text and time.
     void ShowTips(const std::string& text, float seconds);
+    // Goes at once, without its fade: a box opening over it would otherwise be drawn on its strip.
+    void End();
 
     bool IsCounting() const { return mCounting; }
 
@@ -32,6 +35,10 @@ private:
 
     NPGUIControl* mStrip = nullptr;
     NPGUILabel* mText = nullptr;
+    // Where the strip shows away from the main menu; null when the layout names no other place.
+    NPGUIControl* mRunPlace = nullptr;
+    // The strip's place in the main menu, as the layout gave it.
+    NPGUIUnitVec2 mMenuPoint;
     float mSecondsLeft = 0.0f;
     bool mCounting = false;
 };

@@ -176,19 +176,20 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: tip: The frame rate is low: effects were lowered."), 1u)
         << run.err;
 
-    // The toast: a night strip at (100..860, 140..204) under the run's top rows, its cream letters
-    // inside it with room at both ends (inside the strip's rim).
+    // The toast: a night strip at (100..860, 140..196) under the run's top rows (away from its
+    // buttons along the foot), its cream letters inside it with room at both ends (inside the
+    // strip's rim).
     const e2e::Png toastPng = e2e::ReadPng(toast);
     ASSERT_TRUE(toastPng.ok);
     ExpectSpots(toastPng,
                 {
                     {"strip's left end", 110, 150, e2e::kNight},
-                    {"strip's right end", 850, 194, e2e::kNight},
+                    {"strip's right end", 850, 186, e2e::kNight},
                 },
                 "toast");
-    EXPECT_GT(CountNear(toastPng, 116, 148, 844, 196, e2e::kCream), 300u);
-    EXPECT_EQ(CountNear(toastPng, 108, 150, 124, 194, e2e::kCream), 0u);
-    EXPECT_EQ(CountNear(toastPng, 836, 150, 852, 194, e2e::kCream), 0u);
+    EXPECT_GT(CountNear(toastPng, 116, 144, 844, 192, e2e::kCream), 300u);
+    EXPECT_EQ(CountNear(toastPng, 108, 150, 124, 186, e2e::kCream), 0u);
+    EXPECT_EQ(CountNear(toastPng, 836, 150, 852, 186, e2e::kCream), 0u);
 
     // Within its first second the overlay shows nothing: no panel, no bare text over the run.
     const e2e::Png blankPng = e2e::ReadPng(blank);

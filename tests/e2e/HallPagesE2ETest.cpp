@@ -256,9 +256,9 @@ TEST(HallPagesE2ETest, TheMailboxsSpinnerGoesWithTheMailbox) {
 }
 
 // The weekly ranking at login, its share panel over it and the box of a share that could not go
-// out (there is no messaging-app login): each Escape closes the topmost, and the last one the
-// ranking, after which the hall is alone: the share panel's bar and name plate went with the page,
-// and nothing comes back later.
+// out (there is no messaging-app login): each Escape closes the topmost, then the ranking, whose
+// reward box the last one ends as its OK would, after which the hall is alone: the share panel's bar
+// and name plate went with the page, and nothing comes back later.
 TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn) {
     GameServerPeer peer;
     UseQuietDemoAccount(peer);
@@ -272,6 +272,7 @@ TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn)
              {460, "key Escape"},
              {500, "key Escape"},
              {540, "key Escape"},
+             {550, "key Escape"},
              {580, "shot after"},
              {740, "shot later"}},
             760);
@@ -285,6 +286,7 @@ TEST(HallPagesE2ETest, EscapeClosesTheShareBoxThePanelAndTheWeeklyRankingInTurn)
     EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the message box was closed"), 1u) << err;
     EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the share panel was closed"), 1u) << err;
     EXPECT_EQ(e2e::CountLines(err, "Shell: escape key: back to the hall"), 1u) << err;
+    EXPECT_EQ(e2e::CountLines(err, "MainMenuGUIComp: the treasure box was closed"), 1u) << err;
 
     // Where the share bar's targets were (the Friends target by 760, 602), the hall's Options
     // button again, and the hall's entries along the bottom.
@@ -330,6 +332,32 @@ TEST(HallPagesE2ETest, TheMarqueeShowsOnlyWithTheHall) {
     EXPECT_FALSE(e2e::Near(strip, e2e::PixelAt(shown, 700, 80), 16)) << "no strip over the hall";
     EXPECT_FALSE(e2e::Near(e2e::PixelAt(role, 700, 100), strip, 16)) << "the strip over the role page";
     EXPECT_TRUE(e2e::Near(e2e::PixelAt(back, 700, 100), strip, 16)) << "the strip did not come back";
+}
+
+// The hall's talk bubble comes ten seconds into a clear hall only: while the login notices are over
+// the hall (the first up from frame 212 and left alone until frame 900) it does not show, half
+// hidden behind them; once Escape has closed them, it comes ten seconds later.
+TEST(HallPagesE2ETest, TheTalkBubbleShowsOverAClearHallOnly) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    HallRun hall;
+    RunHall(hall, peer,
+            {{880, "click Tips_Panel"},
+             {900, "key Escape"},
+             {940, "key Escape"},
+             {980, "key Escape"},
+             {1020, "click Tips_Panel"},
+             {1700, "click Tips_Panel"}},
+            1720);
+    ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    const auto clicked = [&hall](int line) {
+        const std::string said = "Script line " + std::to_string(line) + ": click Tips_Panel at (";
+        return hall.run.err.find(said) != std::string::npos;
+    };
+    EXPECT_FALSE(clicked(1)) << "the bubble under the notices\n" << hall.run.err;
+    EXPECT_FALSE(clicked(5)) << "the bubble at once after the notices\n" << hall.run.err;
+    EXPECT_TRUE(clicked(6)) << "no bubble over the clear hall\n" << hall.run.err;
 }
 
 // The demo account's daily report (when the peer sends it) arrives at the login and the hall

@@ -118,6 +118,29 @@ TEST(MailBoxE2ETest, TheMailboxTakesOneHeartAndTheHallBadgeFalls) {
     EXPECT_NE(run.run.err.find("tip: "), std::string::npos) << "the hearts-taken toast";
 }
 
+// The toast of hearts taken shows along the foot of the screen, below the board, where it covered
+// the board's title, its tab toggles and its first row.
+TEST(MailBoxE2ETest, TheHeartsTakenToastLeavesTheTitleAndTabsClear) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.UseDemoMailbox(2, 1);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_AllRe"}}, {450}, 460);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    ASSERT_EQ(run.shots.size(), 1u);
+    ASSERT_TRUE(run.shots[0].ok) << run.run.err;
+    ASSERT_NE(run.run.err.find("tip: "), std::string::npos) << "the hearts-taken toast";
+    const e2e::Png& shot = run.shots[0];
+    // The gifts toggle shows, and beside the toggles the board's plate: no strip across the row.
+    EXPECT_GT(Near(shot, e2e::kCoral, {kBonusToggleX - 50, kToggleY - 12, kBonusToggleX + 50, kToggleY + 12}), 1500u)
+        << "the gifts toggle";
+    EXPECT_LT(Near(shot, e2e::kNight, {560, kToggleY - 12, 820, kToggleY + 12}), 20u) << "a strip over the tabs";
+    // The strip (100..860, 576..632) with its cream letters.
+    e2e::ExpectSpots(shot, {{"the strip's left end", 110, 590, e2e::kNight}, {"the strip's right end", 850, 620, e2e::kNight}},
+                     "toast");
+    EXPECT_GT(e2e::PixelsNear(shot, e2e::kCream, 116, 580, 844, 628, 12), 300u) << "the toast's words";
+}
+
 TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
     GameServerPeer peer;
     peer.UseDemoAccount();

@@ -279,6 +279,18 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     EXPECT_NE(run.err.find("WorldLoader: building world 8"), std::string::npos)
         << "the end of the ready animation loads the match run\n"
         << run.err;
+    // The start and waiting pages ask again and again; each says so plainly, once.
+    const auto said = [&run](const std::string& line) {
+        size_t count = 0;
+        for (size_t at = run.err.find(line); at != std::string::npos; at = run.err.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(said("PvpStartGUIComp: rival found; asking the world match's status until it starts\n"), 1u)
+        << run.err;
+    EXPECT_EQ(said("PvpWaitingGUIComp: asking for the world match's settlement\n"), 1u) << run.err;
+    EXPECT_EQ(said("*****"), 0u) << run.err;
 
     // The match start page: both sides' plates (20, 140) and (320, 140), the versus picture
     // (250, 230) between them.

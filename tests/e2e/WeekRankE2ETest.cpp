@@ -92,7 +92,8 @@ struct WeekScreen {
 
 // The silver medal's glow on every screen class: through its first second and a half, its stars
 // shine round the medal and none reaches the top bar's strip above the medal card, under the
-// bar's coins and hearts (navy, with nothing light in it).
+// bar's coins and hearts (navy, with nothing light in it); the page's mask dims the whole top bar,
+// its Home button with it.
 TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
     const WeekScreen screens[] = {{2, 1.0f, 0, 0}, {3, 16.0f / 15.0f, 0, 43}, {5, 1.0f, 88, 0}};
     for (const WeekScreen& screen : screens) {
@@ -127,6 +128,11 @@ TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
                 return c.r >= 240 && c.g >= 240 && c.b >= 120;
             });
             EXPECT_GT(roundTheMedal, 0u) << "no glow round the medal";
+            // The page covers the top bar: its Home takes no tap, so it does not look as if it would.
+            const size_t homeLit = screen.Count(png, 16, 20, 104, 60, [](const e2e::Rgb& c) {
+                return c.r >= 200 && c.g >= 60 && c.g <= 130 && c.b <= 100;
+            });
+            EXPECT_EQ(homeLit, 0u) << "the top bar's Home shows undimmed over the page";
         }
     }
 }
@@ -214,6 +220,81 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
     const std::vector<int> ended = WeekPostedAt(trace, "9/48");
     ASSERT_FALSE(ended.empty());
     EXPECT_GE(ended.back(), boxClosed[0]) << "the queued page ended while the box was up";
+}
+
+// The frames of the show requests (10/40) a page's owner got, one per posting.
+std::vector<int> WeekShownAt(const std::vector<e2e::TraceLine>& trace, const std::string& owner) {
+    std::vector<int> frames;
+    for (const e2e::TraceLine& line : trace) {
+        if (line.event == "10/40" && line.receiver == owner && (frames.empty() || frames.back() != line.frame)) {
+            frames.push_back(line.frame);
+        }
+    }
+    return frames;
+}
+
+// The weekly reward box's course, each way out of it: the box holds the hall behind it (a tap on
+// the hall's Classic opens nothing, and Home leaves the box where it is), Escape ends it as its OK
+// does, and whichever way it ends, the weekly ranking and its reward are shown once: neither the
+// login notices and the daily report that follow, nor a later Home, bring any of them back.
+TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
+    enum class Way { Ok, Escape };
+    const struct {
+        const char* name;
+        Way way;
+    } cases[] = {{"OK", Way::Ok}, {"Escape", Way::Escape}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameServerPeer peer;
+        peer.UseDemoAccount();
+        peer.SetLoginDays(0);
+        peer.SetDailyReport(true);
+        peer.SetWeekRankAnnounced(true);
+        WeekScript script;
+        script.Click(kWeekReceiveFrame, "btn_Receive2");
+        script.Click(kWeekCloseFrame, "btn_close");
+        // The box is up: the hall's start and the top bar's Home are behind it.
+        script.Click(kWeekBoxFrame, "ClassicButton");
+        script.Click(kWeekBoxFrame + 40, "Home_Button");
+        constexpr int kEndFrame = kWeekBoxFrame + 80;
+        if (c.way == Way::Ok) {
+            script.Click(kEndFrame, "EnterButton");
+        } else {
+            script.text += std::to_string(kEndFrame) + " key Escape\n";
+        }
+        // The notices and the daily report that waited for the box, each left with Escape.
+        for (int frame = kEndFrame + 60; frame <= kEndFrame + 300; frame += 40) {
+            script.text += std::to_string(frame) + " key Escape\n";
+        }
+        script.Click(kEndFrame + 340, "Home_Button");
+        const int lateBoxLine = script.Click(kEndFrame + 400, "EnterButton");
+        const int lateWeekLine = script.Click(kEndFrame + 401, "btn_close");
+        ASSERT_TRUE(peer.StartThread());
+        testsupport::TempDir dir;
+        e2e::WriteTutorialDone(dir, {false, true});
+        const std::vector<std::string> args = e2e::OnlineRunArgs(
+            peer.Port(), kEndFrame + 420, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
+        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+        peer.Stop();
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
+
+        EXPECT_TRUE(WeekShownAt(trace, "PurchaseMenu").empty()) << "the hall's Classic was taken through the box";
+        EXPECT_EQ(WeekShownAt(trace, "WeekRank").size(), 1u) << "the weekly ranking came back\n" << run.err;
+        EXPECT_EQ(WeekPostedAt(trace, "10/406").size(), 1u) << "the reward box came back\n" << run.err;
+        const std::vector<int> boxClosed = WeekPostedAt(trace, "10/407");
+        ASSERT_EQ(boxClosed.size(), 1u) << run.err;
+        EXPECT_GE(boxClosed[0], kEndFrame) << "the box ended before its OK or Escape";
+        // The notices and the daily report (10/143) came after the box, not under it.
+        const std::vector<int> notices = WeekShownAt(trace, "BroadCast");
+        const std::vector<int> report = WeekPostedAt(trace, "10/143");
+        ASSERT_FALSE(notices.empty()) << run.err;
+        ASSERT_FALSE(report.empty()) << run.err;
+        EXPECT_GE(notices.front(), boxClosed[0]);
+        EXPECT_GE(report.front(), boxClosed[0]);
+        EXPECT_FALSE(WeekClickShown(run.err, lateBoxLine)) << "the box is still up at the end\n" << run.err;
+        EXPECT_FALSE(WeekClickShown(run.err, lateWeekLine)) << "a page is still up at the end\n" << run.err;
+    }
 }
 
 // After an Ostrell login, a weekly rank that puts the player first brings the gold medal with its

@@ -150,6 +150,7 @@ bool ComboGUIComp::ShowReward(const Reward& reward) {
         return false;
     }
     page->SetActiveReward(reward);
+    PopupGUI::EndTipsMsg();
     page->BringToFront();
     if (page->GetVisible()) {
         // A second reward while the box is up starts it over closed on the new one.
@@ -246,6 +247,9 @@ void ComboGUIImpl::SetPetFrame(uint32_t petType) {
 
 void ComboGUIImpl::OnShow(NPGUIEventArgs& args) {
     ComboGUIDesign::OnShow(args);
+    if (args.sender == this) {
+        mClosing = false;
+    }
     if (NPGUIControl* open = Child(kComboOpenButton)) {
         open->SetEnable(true);
     }
@@ -440,7 +444,19 @@ void ComboGUIImpl::OpenRewardBox() {
                                                        static_cast<int>(mReward.amount), name));
 }
 
+bool ComboGUIImpl::CloseAsOk() {
+    if (!GetVisible() || mClosing) {
+        return false;
+    }
+    Close();
+    return true;
+}
+
 void ComboGUIImpl::Close() {
+    if (mClosing) {
+        return;
+    }
+    mClosing = true;
     if (GetAnimRootPanel() != nullptr) {
         ReqHide();
         return;

@@ -83,6 +83,10 @@ public:
     void OpenComboBox();
     void OpenRewardBox();
 
+    // Ends the box as its close button does (the way back and Escape end it so); false when it is
+    // not up or already on its way out.
+    bool CloseAsOk();
+
 private:
     void InitSettleBox();
     void InitRewardBox();
@@ -104,6 +108,8 @@ private:
     Reward mReward;
     bool mActive = false;
     bool mBoxOpened = false;
+    // Its close is under way: a second one would announce the close twice.
+    bool mClosing = false;
     int32_t mLayoutFrames = -1;
     // The close button's point as the layout gave it, once read.
     bool mEnterPointKept = false;

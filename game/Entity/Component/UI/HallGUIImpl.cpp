@@ -7,8 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 
 #include "ActorAssistant.h"
+#include "BaseFrameGUIComp.h"
 #include "NP2DSActor.h"
 #include "ConfigCenter.h"
 #include "EntityEvent.h"
@@ -47,6 +49,7 @@
 #include "StrUtils.h"
 #include "SystemUtil.h"
 #include "TextModel.h"
+#include "TipMsgGUIImpl.h"
 #include "UserImageMgr.h"
 
 NPGUIWindow* HallGUIDesign::CreateInstance() {
@@ -970,8 +973,42 @@ void HallGUIImpl::SetImageContent(const std::string& accountId) {
 
 // ---- Talk tips -------------------------------------------------------------------------------------
 
+bool HallGUIImpl::IsHallClear() const {
+    for (const NPGUIPanel* overlay : {mPanLBSWarning, mPanLBSQuery}) {
+        if (overlay != nullptr && overlay->GetVisible()) {
+            return false;
+        }
+    }
+    const NPGUIControl* desktop = GetParent();
+    if (desktop == nullptr || PanelCenter::self == nullptr) {
+        return true;
+    }
+    const NPGUIWindow* beside[] = {PanelCenter::self->GetPanel(BaseFrameGUIComp::kPanelType, false),
+                                   PanelCenter::self->GetPanel(MarqueeGUIComp::kPanelType, false),
+                                   PanelCenter::self->GetPanel(TipMsgGUIImpl::kPanelType, false)};
+    // The desktop's windows are listed front first.
+    for (const NPGUIControl* window : desktop->GetChildren()) {
+        if (window == this) {
+            return true;
+        }
+        if (window != nullptr && window->GetVisible() &&
+            std::find(std::begin(beside), std::end(beside), window) == std::end(beside)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void HallGUIImpl::UpdateTalkTips(float seconds) {
     if (m_TalkTipTimer < 0.0f) {
+        return;
+    }
+    // The bubble shows over a clear hall only: a notice, a box or a page over the hall would cut it
+    // in half. It waits, and goes while anything is over it.
+    if (!IsHallClear()) {
+        if (HallVisible(mTipsPanel)) {
+            SetVisibleNow(mTipsPanel, false);
+        }
         return;
     }
     m_TalkTipTimer += seconds;

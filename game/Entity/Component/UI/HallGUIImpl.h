@@ -124,6 +124,9 @@ protected:
     void UpdateCDState(int64_t now);
     void UpdateTalkTips(float seconds);
     void ReqShowTalkTips();
+    // Nothing is over the hall: no window in front of it but the top bar, the marquee and a toast,
+    // and none of its own dialogs up.
+    bool IsHallClear() const;
     void ReqActiveReward();
     void UpdateRankReset(int32_t rankType);
     void ScrollToPlayerPosition();

@@ -5,6 +5,7 @@
 
 #include "BroadCastGUIImpl.h"
 #include "BroadCastUIComp.h"
+#include "ComboGUIComp.h"
 #include "DailyReportGUIComp.h"
 #include "DailyReportGUIImpl.h"
 #include "Entity.h"
@@ -389,6 +390,9 @@ bool MainMenuGUIComp::BackToHall() {
     // A notice closes as its own button would: its web page goes with it, it counts as shown, and
     // the login notices after it come over the hall.
     const bool noticeClosed = CloseNotice();
+    // The treasure box goes as its OK would, before the weekly ranking's close may hand it a reward
+    // that then shows over the hall.
+    CloseRewardBox();
     // Each close goes out as the page's own would, so that its owner and the hall hear it.
     for (size_t pages = menu->m_BackStack.size(); pages > 0 && !menu->m_BackStack.empty(); --pages) {
         PostMenuDirect(EVENT_MENU_POP_PAGE, menu->m_BackStack.front(), nullptr);
@@ -409,9 +413,25 @@ bool MainMenuGUIComp::CloseTopDialog() {
         r3aLog("MainMenuGUIComp: the message box was closed");
         return true;
     }
+    // The treasure box is modal too, in front of every page: its close is what the weekly ranking
+    // waits for before the next queued page comes.
+    if (CloseRewardBox()) {
+        return true;
+    }
     // A notice is brought to the front when it shows: Escape closes it as its own button does, so
     // that the next login notice still comes (or the mailbox is back).
     return CloseNotice() || CloseDailyReport() || CloseOverDialog();
+}
+
+bool MainMenuGUIComp::CloseRewardBox() {
+    auto* box = PanelCenter::self != nullptr
+                    ? NPDynamicCast<ComboGUIImpl>(PanelCenter::self->GetPanel(ComboGUIComp::kPanelType, false))
+                    : nullptr;
+    if (box == nullptr || !box->CloseAsOk()) {
+        return false;
+    }
+    r3aLog("MainMenuGUIComp: the treasure box was closed");
+    return true;
 }
 
 bool MainMenuGUIComp::CloseDailyReport() {
@@ -449,6 +469,10 @@ bool MainMenuGUIComp::CloseQueuedWeekRank() {
     }
     auto* week =
         NPDynamicCast<WeekRankUIImpl>(PanelCenter::self->GetPanel(WeekRankUIComp::kPanelType, false));
+    if (week != nullptr && week->IsWaitingForRewardBox()) {
+        // Already closed: the reward box's close, which the way back brings, ends its turn.
+        return true;
+    }
     if (week == nullptr || !week->GetVisible()) {
         return false;
     }

@@ -139,16 +139,20 @@ public:
     // start pages).
     static bool BackToHall();
     // The Escape key's first way back: the topmost dialog closes as a player backing out of it
-    // would (a message box, the share panel, the hall's guide hints and invitation, the hall's
-    // nearby ranking dialogs), one per press. False when none is up; the pages then go (BackToHall).
+    // would (a message box, the treasure box, the share panel, the hall's guide hints and
+    // invitation, the hall's nearby ranking dialogs), one per press. False when none is up; the pages then go (BackToHall).
     static bool CloseTopDialog();
-    // CloseTopDialog without the message boxes: the share panel, the guide, the hall's dialogs.
+    // CloseTopDialog without the message boxes and the treasure box: the share panel, the guide,
+    // the hall's dialogs.
     static bool CloseOverDialog();
     // A login or mailbox notice on screen closes as its own button would (its web page with it).
     // False when none is up.
     static bool CloseNotice();
     // Closes the daily report's card one step, as its own buttons would; false when none is up.
     static bool CloseDailyReport();
+    // The treasure box on screen (a reward, the weekly one among them, or a run's combo) ends as
+    // its OK would, so that whoever waits for its close hears it; false when none is up.
+    static bool CloseRewardBox();
     // The live main menu's state; MAIN_MENU_STATE_NONE without a live menu (benchmarks watch it).
     static MainMenuState LiveState();
 

@@ -121,7 +121,6 @@ void PvpStartGUIComp::RequestStatus() {
     if (NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->RequestWorldPVPMatchStatus(kStatusMatching, false);
     }
-    r3aLog(" \n**********RequestWorldPVPMatchStatus =  %d ********* \n", kStatusMatching);
 }
 
 void PvpStartGUIComp::FindRivalSuccess() {
@@ -144,6 +143,8 @@ void PvpStartGUIComp::FindRivalSuccess() {
     m_PollTime = 0.0f;
     m_PollCount = 0;
     m_State = kStateRivalFound;
+    // The status is asked again every few seconds until the rival is ready: said once, here.
+    r3aLog("PvpStartGUIComp: rival found; asking the world match's status until it starts");
     RequestStatus();
 }
 

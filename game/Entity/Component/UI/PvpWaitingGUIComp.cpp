@@ -58,7 +58,6 @@ Zudad::Component* PvpWaitingGUIComp::Clone() const {
 }
 
 void PvpWaitingGUIComp::RequestStatus() {
-    r3aLog("\n PvpWaitingGUIComp::SettleMatch = %d ", kStatusSettling);
     if (NetworkOpManager::self != nullptr) {
         NetworkOpManager::self->RequestWorldPVPMatchStatus(kStatusSettling, false);
     }
@@ -71,6 +70,8 @@ void PvpWaitingGUIComp::OnReqShow(Zudad::Event* event) {
     }
     m_PollTime = 0.0f;
     m_Polling = true;
+    // Asked again every few seconds until the server has settled it: said once, here.
+    r3aLog("PvpWaitingGUIComp: asking for the world match's settlement");
     RequestStatus();
     m_State = kStatePolling;
 }

@@ -21,6 +21,11 @@ Zudad::Component* WeekRankUIComp::Clone() const {
 }
 
 void WeekRankUIComp::OnReqShow(Zudad::Event* event) {
+    // The week was shown and its reward handed on: showing it again while the box is up would
+    // announce the medal and hand the reward a second time.
+    if (auto* page = NPDynamicCast<WeekRankUIImpl>(mPage); page != nullptr && page->IsWaitingForRewardBox()) {
+        return;
+    }
     GameGUIComponent::OnReqShow(event);
     if (auto* page = NPDynamicCast<WeekRankUIImpl>(mPage)) {
         page->TryShowMedal();

@@ -51,6 +51,8 @@ public:
     int32_t GetPendingRewardType() const { return mPendingRewardType; }
     int32_t GetSecondMedal() const { return mSecondMedal; }
     int32_t GetMedalRankType() const { return mMedalRankType; }
+    // Closed, with its reward in the box: its queued turn ends with the last box.
+    bool IsWaitingForRewardBox() const { return mQueueEndHeld; }
 
 private:
     // False when the week of rankType is unknown and no reward went out.
