@@ -175,7 +175,11 @@ void PrepareAfterFirstFrame() {
 std::vector<std::string> ReadStartList(const char* fileName) {
     std::string text;
     std::vector<std::string> names;
-    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
+    const NPShader::FileStatus read = NPShader::ReadFile(fileName, text);
+    if (read == NPShader::FileTooLarge) {
+        r3aLog("r3aFrameWork: %s is over %u bytes; nothing of it is made ahead", fileName, NPShader::kMaxFileSize);
+    }
+    if (read != NPShader::FileRead) {
         return names;
     }
     for (std::string& name : NPStringUtil::ListLines(text)) {

@@ -249,17 +249,48 @@ std::unique_ptr<TiXmlDocument> LoadNow(const std::string& path, const char* fold
     return ReadDocument(path, folder, maxBytes);
 }
 
-// The most a parsed text holds: its copy in the document, and for each '<' an element (or another
-// markup node) and a text node before it, for each '=' an attribute. A text of nothing but "<a/>"
-// parses to some twenty times its size, so the bound is taken before the text is parsed.
-size_t ParsedBytesAtMost(const std::string& text) {
-    constexpr size_t kNodeBytes = std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText),
-                                            sizeof(tinyxml2::XMLComment), sizeof(tinyxml2::XMLDeclaration),
-                                            sizeof(tinyxml2::XMLUnknown)});
-    constexpr size_t kAttributeBytes = sizeof(tinyxml2::XMLAttribute);
-    const size_t marks = static_cast<size_t>(std::count(text.begin(), text.end(), '<'));
-    const size_t equals = static_cast<size_t>(std::count(text.begin(), text.end(), '='));
-    return text.size() + 1 + (2 * marks + 1) * kNodeBytes + equals * kAttributeBytes;
+// The most a parsed text holds: its copy in the document (and its end), and for each '<' an element
+// (or another markup node) and a text node before it, a text node after the last, for each '=' an
+// attribute. A text of nothing but "<a/>" parses to some twenty times its size, so the bound is
+// taken before the text is parsed.
+constexpr size_t kNodeBytes = std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText),
+                                        sizeof(tinyxml2::XMLComment), sizeof(tinyxml2::XMLDeclaration),
+                                        sizeof(tinyxml2::XMLUnknown)});
+constexpr size_t kAttributeBytes = sizeof(tinyxml2::XMLAttribute);
+constexpr size_t kParsedBytesOfNothing = 1 + kNodeBytes;
+
+// What a piece of text adds to that bound.
+size_t ParsedBytesAtMost(const char* text, size_t size) {
+    const size_t marks = static_cast<size_t>(std::count(text, text + size, '<'));
+    const size_t equals = static_cast<size_t>(std::count(text, text + size, '='));
+    return size + 2 * marks * kNodeBytes + equals * kAttributeBytes;
+}
+
+// Reads an open file whole into text while what it would parse to stays within budget: a text
+// over it is read only as far as it takes to know. False, with text empty, when a read fails;
+// over is set when the budget was passed.
+bool ReadWithinBudget(r3aFile* file, size_t size, size_t budget, std::string& text, size_t& parsed, bool& over) {
+    constexpr size_t kChunk = 64u << 10;
+    text.clear();
+    text.reserve(std::min(size, budget));
+    parsed = kParsedBytesOfNothing;
+    over = false;
+    char chunk[kChunk];
+    while (text.size() < size) {
+        const size_t want = std::min(kChunk, size - text.size());
+        if (r3aFileRead(chunk, 1, want, file) != want) {
+            text.clear();
+            return false;
+        }
+        parsed += ParsedBytesAtMost(chunk, want);
+        if (parsed > budget) {
+            over = true;
+            text.clear();
+            return true;
+        }
+        text.append(chunk, want);
+    }
+    return true;
 }
 
 using PreparedQueue = NPPreparedAhead<TiXmlDocument>;
@@ -287,15 +318,15 @@ PreparedQueue::Made ParseAhead(const std::string& path, size_t budgetLeft) {
         r3aFileClose(file);
         return PreparedQueue::Made::Deferred();
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    const bool whole = text.empty() || r3aFileRead(&text[0], 1, text.size(), file) == text.size();
+    std::string text;
+    PreparedQueue::Made made;
+    bool over = false;
+    const bool read = ReadWithinBudget(file, static_cast<size_t>(size), budgetLeft, text, made.bytes, over);
     r3aFileClose(file);
-    if (!whole) {
+    if (!read) {
         return {};
     }
-    PreparedQueue::Made made;
-    made.bytes = ParsedBytesAtMost(text);
-    if (made.bytes > budgetLeft) {
+    if (over) {
         return PreparedQueue::Made::Deferred();
     }
     made.thing = ParseDocument(text.data(), text.size());
