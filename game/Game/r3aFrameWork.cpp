@@ -177,7 +177,8 @@ std::vector<std::string> ReadStartList(const char* fileName) {
     std::vector<std::string> names;
     const NPShader::FileStatus read = NPShader::ReadFile(fileName, text);
     if (read == NPShader::FileTooLarge) {
-        r3aLog("r3aFrameWork: %s is over %u bytes; nothing of it is made ahead", fileName, NPShader::kMaxFileSize);
+        r3aLog("r3aFrameWork: %s is over %u bytes; nothing of it is made ahead", fileName,
+               NPShader::kMaxFileSize);
     }
     if (read != NPShader::FileRead) {
         return names;

@@ -48,18 +48,21 @@ TEST(StartAheadE2ETest, AStartAfterAnUpgradeReadsNothingOfTheUpdateItDeletes) {
     testsupport::TempDir dir;
     dir.Write("home/Library/resourceVersion", "0.0.1.0\n");
     std::string logo = Shipped("Layout/Logo.npLayout");
-    const std::string night = "<Frame Resfile=\"2003\" Frameid=\"10\"/><Color A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>";
+    const std::string night =
+        "<Frame Resfile=\"2003\" Frameid=\"10\"/><Color A=\"1\" R=\"1\" G=\"1\" B=\"1\"/>";
     const size_t at = logo.find(night);
     ASSERT_NE(at, std::string::npos);
-    logo.replace(at, night.size(), "<Frame Resfile=\"2003\" Frameid=\"10\"/><Color A=\"1\" R=\"0\" G=\"1\" B=\"0\"/>");
+    logo.replace(at, night.size(),
+                 "<Frame Resfile=\"2003\" Frameid=\"10\"/><Color A=\"1\" R=\"0\" G=\"1\" B=\"0\"/>");
     dir.Write(std::string(kUpdate) + "Layout/Logo.npLayout", logo);
     dir.Write(std::string(kUpdate) + "Config/StartDocuments.txt", "Layout/Logo.npLayout\n");
     dir.Write(std::string(kUpdate) + "Upgrade.list", "Layout/Logo.npLayout\nConfig/StartDocuments.txt\n");
     const std::string shot = dir.Path() + "/logo.png";
-    const RunResult run = e2e::RunHalvorn(
-        dir, With({"--headless", "--fixed-step", "16", "--seed", "1", "--frames", "40", "--screenshot", shot}));
+    const RunResult run = e2e::RunHalvorn(dir, With({"--headless", "--fixed-step", "16", "--seed", "1",
+                                                     "--frames", "40", "--screenshot", shot}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_FALSE(e2e::Exists(dir.Path() + "/" + kUpdate + "Layout/Logo.npLayout")) << "the update was deleted";
+    EXPECT_FALSE(e2e::Exists(dir.Path() + "/" + kUpdate + "Layout/Logo.npLayout"))
+        << "the update was deleted";
     // The shipped list, read once the version check had deleted the folder's.
     EXPECT_NE(run.err.find("the " + std::to_string(ListedNames("Config/StartDocuments.txt")) +
                            " of Config/StartDocuments.txt"),
@@ -67,15 +70,17 @@ TEST(StartAheadE2ETest, AStartAfterAnUpgradeReadsNothingOfTheUpdateItDeletes) {
         << run.err;
     const e2e::Png png = e2e::ReadPng(shot);
     ASSERT_TRUE(png.ok);
-    e2e::ExpectSpots(png, {{"the logo's night", 20, 20, e2e::kNight}, {"the logo's night", 940, 620, e2e::kNight}},
+    e2e::ExpectSpots(png,
+                     {{"the logo's night", 20, 20, e2e::kNight}, {"the logo's night", 940, 620, e2e::kNight}},
                      "logo");
 }
 
 // A silent Ogg Vorbis stream of seconds at 48 kHz in stereo, made by the content's sound generator:
 // some kilobytes that decode to 192,000 bytes a second.
 std::string SilentOgg(const testsupport::TempDir& dir, int seconds) {
-    dir.Write("silence.csv", "name,waveform,notes,duration_ms,rate,channels,bits,volume\nsilence.ogg,sine,440," +
-                                 std::to_string(seconds * 1000) + ",48000,2,16,0\n");
+    dir.Write("silence.csv",
+              "name,waveform,notes,duration_ms,rate,channels,bits,volume\nsilence.ogg,sine,440," +
+                  std::to_string(seconds * 1000) + ",48000,2,16,0\n");
     const std::string command =
         std::string(HALVORN_SOUNDGEN) + " " + dir.Path() + "/silence.csv " + dir.Path() + "/made";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -137,8 +142,8 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
         sounds += name + "\n";
         list += name + "\n";
     }
-    const std::vector<std::string> effects = {"Sound/sfx/coin.ogg", "Sound/sfx/fanfare.ogg", "Sound/sfx/powerup.ogg",
-                                              "Sound/sfx/wrenna.ogg"};
+    const std::vector<std::string> effects = {"Sound/sfx/coin.ogg", "Sound/sfx/fanfare.ogg",
+                                              "Sound/sfx/powerup.ogg", "Sound/sfx/wrenna.ogg"};
     for (const std::string& effect : effects) {
         dir.Write(kUpdate + effect, silence);
         list += effect + "\n";
@@ -148,10 +153,13 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
     RunResult run;
     const uint64_t peak = StartPeakKb(dir, run);
     ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n" << run.err;
-    EXPECT_NE(run.err.find("Config/x.dat is not a document; it is not parsed ahead"), std::string::npos) << run.err;
+    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
+                                             << run.err;
+    EXPECT_NE(run.err.find("Config/x.dat is not a document; it is not parsed ahead"), std::string::npos)
+        << run.err;
     for (const std::string& effect : effects) {
-        EXPECT_NE(run.err.find("the update folder's " + effect + " is refused (not a readable sound); the shipped "
+        EXPECT_NE(run.err.find("the update folder's " + effect +
+                               " is refused (not a readable sound); the shipped "
                                "copy is read"),
                   std::string::npos)
             << effect << "\n"

@@ -244,7 +244,8 @@ constexpr const char* kNotXml = "not readable as XML";
 
 std::unique_ptr<TiXmlDocument> LoadNow(const std::string& path, const char* folder, size_t maxBytes) {
     if (folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
-        return r3a::ReadWithShippedFallback(path, kNotXml, [&] { return ReadDocument(path, folder, maxBytes); });
+        return r3a::ReadWithShippedFallback(path, kNotXml,
+                                            [&] { return ReadDocument(path, folder, maxBytes); });
     }
     return ReadDocument(path, folder, maxBytes);
 }
@@ -253,9 +254,9 @@ std::unique_ptr<TiXmlDocument> LoadNow(const std::string& path, const char* fold
 // (or another markup node) and a text node before it, a text node after the last, for each '=' an
 // attribute. A text of nothing but "<a/>" parses to some twenty times its size, so the bound is
 // taken before the text is parsed.
-constexpr size_t kNodeBytes = std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText),
-                                        sizeof(tinyxml2::XMLComment), sizeof(tinyxml2::XMLDeclaration),
-                                        sizeof(tinyxml2::XMLUnknown)});
+constexpr size_t kNodeBytes =
+    std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText), sizeof(tinyxml2::XMLComment),
+              sizeof(tinyxml2::XMLDeclaration), sizeof(tinyxml2::XMLUnknown)});
 constexpr size_t kAttributeBytes = sizeof(tinyxml2::XMLAttribute);
 constexpr size_t kParsedBytesOfNothing = 1 + kNodeBytes;
 
@@ -269,7 +270,8 @@ size_t ParsedBytesAtMost(const char* text, size_t size) {
 // Reads an open file whole into text while what it would parse to stays within budget: a text
 // over it is read only as far as it takes to know. False, with text empty, when a read fails;
 // over is set when the budget was passed.
-bool ReadWithinBudget(r3aFile* file, size_t size, size_t budget, std::string& text, size_t& parsed, bool& over) {
+bool ReadWithinBudget(r3aFile* file, size_t size, size_t budget, std::string& text, size_t& parsed,
+                      bool& over) {
     constexpr size_t kChunk = 64u << 10;
     text.clear();
     text.reserve(std::min(size, budget));
@@ -345,7 +347,7 @@ std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char*
             // second time, a copy of the update folder gives way to the shipped file.
             const bool updateCopy = taken->read.kind == r3a::FileStamp::Opened && taken->read.updateCopy;
             return updateCopy && r3a::RefuseUpdateCopy(path, kNotXml) ? ReadDocument(path, folder, maxBytes)
-                                                                       : nullptr;
+                                                                      : nullptr;
         }
     }
     return LoadNow(path, folder, maxBytes);

@@ -40,8 +40,8 @@ LoadedQueue::Made LoadAheadOne(const std::string& path, size_t budgetLeft) {
     }
     _r3aSoundInfo info{};
     std::unique_ptr<char[]> none;
-    if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format, info.byteRate,
-                                        info.channels, info.codec, info.bits, none, false)) {
+    if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format,
+                                        info.byteRate, info.channels, info.codec, info.bits, none, false)) {
         return {};
     }
     if (info.size > NPAudioReader::kMaxEffectSampleBytes || info.size > budgetLeft) {

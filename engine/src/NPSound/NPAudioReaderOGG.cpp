@@ -24,7 +24,8 @@ bool NPAudioReaderOGG::ReadFileSupport(const std::string& suffix) {
 
 bool NPAudioReaderOGG::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uint32_t& frequency,
                             uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
-                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load, uint32_t maxSampleBytes) {
+                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load,
+                            uint32_t maxSampleBytes) {
     offset = size = frequency = format = byteRate = channels = bits = 0;
     codec = R3A_SOUND_CODEC_OGG;
     data.reset();

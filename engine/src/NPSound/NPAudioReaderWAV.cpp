@@ -95,7 +95,8 @@ bool NPAudioReaderWAV::ReadFileSupport(const std::string& suffix) {
 
 bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uint32_t& frequency,
                             uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
-                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load, uint32_t maxSampleBytes) {
+                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load,
+                            uint32_t maxSampleBytes) {
     FileCloser closer{file};
     offset = size = frequency = format = byteRate = channels = bits = 0;
     codec = R3A_SOUND_CODEC_WAV;

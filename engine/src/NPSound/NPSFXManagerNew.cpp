@@ -25,7 +25,8 @@ int16_t NPSFXManagerNew::AddSFX(const std::string& path, int32_t) {
         return -1;
     }
     // Effects stay decoded while registered: a long one is refused.
-    std::unique_ptr<NPAudioEntry> loaded = NPAudioEntryTable::Load(path, NPAudioReader::kMaxEffectSampleBytes);
+    std::unique_ptr<NPAudioEntry> loaded =
+        NPAudioEntryTable::Load(path, NPAudioReader::kMaxEffectSampleBytes);
     if (!loaded) {
         return -1;
     }

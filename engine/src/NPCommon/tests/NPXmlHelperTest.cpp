@@ -382,7 +382,8 @@ TEST(NPXmlHelper, LoadsADocumentThroughTheFileLayer) {
 TEST(NPXmlHelper, DocumentsParsedAheadAreTakenByTheNextLoadOfTheSameFile) {
     testsupport::FileSandbox sandbox;
     for (const char* name : {"a", "b", "c", "d", "e"}) {
-        sandbox.Bundle().Write(std::string("Config/") + name + ".xml", std::string("<Name>Shipped ") + name + "</Name>");
+        sandbox.Bundle().Write(std::string("Config/") + name + ".xml",
+                               std::string("<Name>Shipped ") + name + "</Name>");
         sandbox.Home().Write(std::string("Library/Caches/Upgrade/Config/") + name + ".xml",
                              std::string("<Name>Updated ") + name + "</Name>");
     }

@@ -282,8 +282,9 @@ TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
     EXPECT_EQ(Loader().ReadImageFile("missing.xzd"), nullptr); // learnt once: the next read tries
     const auto lines = [&log](const std::string& fragment) {
         const std::vector<std::string> all = log.Lines();
-        return std::count_if(all.begin(), all.end(),
-                             [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
+        return std::count_if(all.begin(), all.end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        });
     };
     EXPECT_EQ(lines("cannot decode bad.png"), 1);
     EXPECT_EQ(lines("cannot open missing.xzd"), 2);

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "NPAudio.h"
 #include "NPAudioChannel.h"
