@@ -87,7 +87,8 @@ const char* const kStartSoundFile = "Sound/StartSounds.txt";
 size_t gStartSoundsListed = 0;
 bool gStartSoundsAhead = false;
 // The documents the start-up and the first page read (the content's Config/StartDocuments.txt),
-// parsed on a helper from the moment the update folder is known; those no load has taken are freed
+// parsed on a helper from the moment the version check has kept or deleted the update folder; those
+// no load has taken are freed
 // once the first frame is drawn. (The first page's sprite files themselves cannot be made ahead:
 // building the first world frees every sprite file.)
 const char* const kStartDocumentFile = "Config/StartDocuments.txt";
@@ -174,7 +175,12 @@ void PrepareAfterFirstFrame() {
 std::vector<std::string> ReadStartList(const char* fileName) {
     std::string text;
     std::vector<std::string> names;
-    if (NPShader::ReadFile(fileName, text) != NPShader::FileRead) {
+    const NPShader::FileStatus read = NPShader::ReadFile(fileName, text);
+    if (read == NPShader::FileTooLarge) {
+        r3aLog("r3aFrameWork: %s is over %u bytes; nothing of it is made ahead", fileName,
+               NPShader::kMaxFileSize);
+    }
+    if (read != NPShader::FileRead) {
         return names;
     }
     for (std::string& name : NPStringUtil::ListLines(text)) {
@@ -382,8 +388,6 @@ void r3aFrameWorkInit(int width, int height) {
 
     srand(gHaveSeed ? gSeed : static_cast<uint32_t>(r3aTimerGetUST()));
     r3aFileInit();
-    // Once the update folder is known, which decides what each document's file is.
-    PrepareStartDocuments();
     r3aGetDeviceCap();
     char renderer[256];
     char version[256];
@@ -391,7 +395,11 @@ void r3aFrameWorkInit(int width, int height) {
     NPSystemInfo::GetSystemInfo(renderer, version);
     // The render size is already in pixels: the device's screen at a scale of 1.
     NPSystemInfo::SetMainScreen(static_cast<float>(width), static_cast<float>(height), 1.0f);
+    // Its version check deletes an update folder older than the game.
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::Create();
+    // Once the update folder is known and kept, which decides what each document's file is: its
+    // list is read and its documents parsed ahead only now.
+    PrepareStartDocuments();
     // A missing configuration file leaves the built-in values and is not reported.
     NPConfig::LoadConfig(NPConfig::kFileName);
     NPConfig::mGUIDesktop = NPVector2(static_cast<float>(width), static_cast<float>(height));

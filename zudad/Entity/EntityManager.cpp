@@ -1,6 +1,8 @@
 #include "EntityManager.h"
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,9 +55,12 @@ bool ParseJson(const char* data, size_t size, Json::Value& root, std::string& er
     }
 }
 
-// JSON templates files the start helper parsed while the start went on, by path.
-NPPreparedAhead<Json::Value>& ParsedAhead() {
-    static NPPreparedAhead<Json::Value> ahead;
+using ParsedQueue = NPPreparedAhead<Json::Value>;
+
+// JSON templates files the start helper parsed while the start went on, by path: one shipped file,
+// bounded by kMaxTemplatesBytes, so the queue needs no budget of its own.
+ParsedQueue& ParsedAhead() {
+    static ParsedQueue ahead("entity templates", nullptr, SIZE_MAX);
     return ahead;
 }
 
@@ -88,11 +93,14 @@ void EntityManager::Initialize(const char* baseName) {
     if (baseName != nullptr) {
         const std::string path = std::string(baseName) + (mJson ? ".json" : ".xml");
         const size_t before = mTemplates.size();
-        std::unique_ptr<Json::Value> parsed = mJson ? ParsedAhead().Take(path) : nullptr;
+        std::optional<ParsedQueue::Taken> parsed;
+        if (mJson) {
+            parsed = ParsedAhead().Take(path);
+        }
         ParsedAhead().Drop();
         bool read = false;
-        if (parsed) {
-            read = AddJsonTemplates(*parsed, path.c_str());
+        if (parsed && parsed->thing) {
+            read = AddJsonTemplates(*parsed->thing, path.c_str());
         } else {
             // JSON templates ship with the application: the update folder never replaces them. The
             // XML form is read through the update folder.
@@ -113,17 +121,18 @@ bool EntityManager::ParseJsonAhead(const char* baseName) {
         return false;
     }
     // A file that cannot be read or parsed is left to Initialize, which says why.
-    return ParsedAhead().Start(
-        {std::string(baseName) + ".json"}, [](const std::string& path) -> std::unique_ptr<Json::Value> {
-            std::string text;
-            auto root = std::make_unique<Json::Value>();
-            std::string errors;
-            if (!r3a::ReadWholeFile(path, nullptr, text, kMaxTemplatesBytes) ||
-                !ParseJson(text.data(), text.size(), *root, errors)) {
-                return nullptr;
-            }
-            return root;
-        });
+    return ParsedAhead().Start({std::string(baseName) + ".json"}, [](const std::string& path, size_t) {
+        std::string text;
+        auto root = std::make_unique<Json::Value>();
+        std::string errors;
+        if (!r3a::ReadWholeFile(path, nullptr, text, kMaxTemplatesBytes) ||
+            !ParseJson(text.data(), text.size(), *root, errors)) {
+            return ParsedQueue::Made::Deferred();
+        }
+        ParsedQueue::Made made;
+        made.thing = std::move(root);
+        return made;
+    });
 }
 
 bool EntityManager::ReadWholeFile(const std::string& path, const char* folder, std::string& text) {

@@ -8,27 +8,63 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "NPStartHelper.h"
+#include "r3aFile.h"
+#include "r3aLog.h"
 
 /// Things made from files ahead of their use, kept by file name until a load takes them: the start
 /// decodes the images and sounds of its first page while the game starts. Made either by the caller
-/// (Put) or from a list (Start) on the process's one start helper (NPStartHelper), which the queues
-/// share and which works through their lists in the order they were started. A take of a file the
-/// helper is making waits for it; a take of a file it has not reached yet takes that file off the
-/// list, and the caller makes it itself. Every call may come from any thread.
+/// (MakeNow) or from a list (Start) on the process's one start helper (NPStartHelper), which the
+/// queues share and which works through their lists in the order they were started. A take of a
+/// file the helper is making waits for it; a take of a file it has not reached yet takes that file
+/// off the list, and the caller makes it itself. Every call may come from any thread.
+///
+/// What is made ahead is what the use would read at its own moment: the queue notes which file
+/// each making opened, and a take whose name would open another file now (the update folder was
+/// deleted, changed or refused since) gives nothing, so that the use reads anew. A making that
+/// failed is kept as a failure too: its use learns it instead of trying the file a second time.
+/// The queue holds at most its budget of bytes: a making is told what is left, and what would hold
+/// more is left to its use, made there one at a time.
 template <typename T>
 class NPPreparedAhead {
 public:
-    using Make = std::function<std::unique_ptr<T>(const std::string& fileName)>;
-    using Size = std::function<size_t(const T&)>;
+    /// What a making gives: the thing and the bytes it holds, null for a failure (reported by the
+    /// making, which its use then learns), or deferred: not made, for its use to make.
+    struct Made {
+        std::unique_ptr<T> thing;
+        size_t bytes = 0;
+        bool deferred = false;
 
-    /// size gives the bytes a kept thing holds (PreparedBytes); none counts nothing.
-    explicit NPPreparedAhead(Size size = nullptr) : mState(std::make_shared<State>(std::move(size))) {}
+        static Made Deferred() {
+            Made made;
+            made.deferred = true;
+            return made;
+        }
+    };
+    /// Makes a file; a thing of more than budgetLeft bytes is deferred (or dropped as such).
+    using Make = std::function<Made(const std::string& fileName, size_t budgetLeft)>;
+
+    /// What a take finds: the thing made ahead, or null when its making failed on the very file
+    /// the use would open now; read is that file.
+    struct Taken {
+        std::unique_ptr<T> thing;
+        r3a::FileStamp read;
+    };
+
+    /// The most names a queue lists at once; a list beyond it is cut, with a log line.
+    static constexpr size_t kMaxListed = 4096;
+
+    /// what names the queue's things in its log lines; folder is the folder its uses open the files
+    /// through (as r3aFileOpen takes it); budget the most bytes it holds at once.
+    NPPreparedAhead(const char* what, const char* folder, size_t budget)
+        : mState(std::make_shared<State>(what, folder, budget)) {}
     ~NPPreparedAhead() { Drop(); }
     NPPreparedAhead(const NPPreparedAhead&) = delete;
     NPPreparedAhead& operator=(const NPPreparedAhead&) = delete;
@@ -40,63 +76,84 @@ public:
         State& s = *mState;
         std::lock_guard<std::mutex> lock(s.mutex);
         const auto shared = std::make_shared<const Make>(std::move(make));
-        const size_t before = s.list.size();
+        std::vector<std::string> added;
+        size_t over = 0;
         for (std::string& name : fileNames) {
-            if (s.kept.count(name) == 0 && s.making.count(name) == 0 && !ListedLocked(s, name)) {
-                s.list.push_back({std::move(name), shared});
+            if (s.kept.count(name) != 0 || s.making.count(name) != 0 || s.listed.count(name) != 0) {
+                continue;
             }
+            if (s.listed.size() >= kMaxListed) {
+                ++over;
+                continue;
+            }
+            s.listed.insert(name);
+            s.list.push_back({name, shared});
+            added.push_back(std::move(name));
         }
-        if (s.jobPosted || s.list.empty()) {
+        if (over != 0) {
+            r3aLog("NPPreparedAhead: the %s' list holds more than %zu names; %zu are left to their use",
+                   s.what.c_str(), kMaxListed, over);
+        }
+        if (s.jobPosted || s.listed.empty()) {
             return true;
         }
         // The job holds the state, not the queue: a queue dropped or destroyed before its turn
         // leaves it nothing to make and nothing freed to touch.
         if (!NPStartHelper::Post(
                 [state = mState, generation = s.generation] { MakeList(*state, generation); })) {
-            s.list.resize(before);
+            for (const std::string& name : added) {
+                s.listed.erase(name);
+            }
+            s.list.resize(s.list.size() - added.size());
             return false;
         }
         s.jobPosted = true;
         return true;
     }
 
-    /// Keeps a thing made by the caller; one already kept under the name stays.
-    void Put(const std::string& fileName, std::unique_ptr<T> made) {
-        if (!made) {
-            return;
-        }
+    /// Makes a file now on the caller and keeps what it gives, as the helper does; one kept under
+    /// the name stays. False when nothing is kept under the name afterwards.
+    bool MakeNow(const std::string& fileName, const Make& make) {
         State& s = *mState;
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.kept.count(fileName) == 0) {
-            KeepLocked(s, fileName, std::move(made));
-        }
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.done.wait(lock, [&] { return s.making.count(fileName) == 0; });
+        MakeLocked(s, lock, Listed{fileName, std::make_shared<const Make>(make)}, s.generation, false);
+        const auto it = s.kept.find(fileName);
+        return it != s.kept.end() && it->second.thing != nullptr;
     }
 
     /// Whether a thing is kept under the name.
     bool Has(const std::string& fileName) const {
         State& s = *mState;
         std::lock_guard<std::mutex> lock(s.mutex);
-        return s.kept.count(fileName) != 0;
+        const auto it = s.kept.find(fileName);
+        return it != s.kept.end() && it->second.thing != nullptr;
     }
 
-    /// The thing kept under the name, taken out of the queue; null when there is none, and then the
-    /// helper no longer makes it either.
-    std::unique_ptr<T> Take(const std::string& fileName) {
+    /// What was made under the name, taken out of the queue: nothing when nothing was made, or
+    /// when the file an open of the name would give now is not the one its making read (the use
+    /// then reads it anew); the helper no longer makes it either.
+    std::optional<Taken> Take(const std::string& fileName) {
         State& s = *mState;
         std::unique_lock<std::mutex> lock(s.mutex);
         // It is being made: waiting costs less than making it a second time.
         s.done.wait(lock, [&] { return s.making.count(fileName) == 0; });
         auto it = s.kept.find(fileName);
         if (it == s.kept.end()) {
-            for (auto listed = s.list.begin(); listed != s.list.end();) {
-                listed = listed->name == fileName ? s.list.erase(listed) : listed + 1;
-            }
-            return nullptr;
+            // The job skips a name no longer listed.
+            s.listed.erase(fileName);
+            return std::nullopt;
         }
-        std::unique_ptr<T> made = std::move(it->second);
-        s.keptBytes -= s.size ? s.size(*made) : 0;
+        Kept kept = std::move(it->second);
+        s.keptBytes -= kept.bytes;
         s.kept.erase(it);
-        return made;
+        lock.unlock();
+        if (kept.read.kind != r3a::FileStamp::NotTried &&
+            r3a::CurrentStamp(fileName, s.folder.empty() ? nullptr : s.folder.c_str()) != kept.read) {
+            r3aLog("NPPreparedAhead: %s changed since it was made ahead; it is read again", fileName.c_str());
+            return std::nullopt;
+        }
+        return Taken{std::move(kept.thing), kept.read};
     }
 
     /// Returns once nothing of the list is left to make; the count of the things the helper made
@@ -107,28 +164,37 @@ public:
         State& s = *mState;
         std::unique_lock<std::mutex> lock(s.mutex);
         const uint64_t generation = s.generation;
-        while (s.generation == generation && !s.list.empty()) {
-            const Listed next = PopLocked(s);
-            MakeLocked(s, lock, next, generation, false);
+        while (s.generation == generation) {
+            std::optional<Listed> next = PopLocked(s);
+            if (!next) {
+                break;
+            }
+            MakeLocked(s, lock, *next, generation, false);
         }
         s.done.wait(lock, [&] { return s.making.empty(); });
         return s.made;
     }
 
-    /// Frees what no take has taken; its count. The list is cleared, and only a file the helper is
-    /// making for this queue is waited for. A later Start lists anew.
+    /// Frees what no take has taken; the count of the things among it. The list is cleared, and
+    /// only a file the helper is making for this queue is waited for. A later Start lists anew.
     size_t Drop() {
         State& s = *mState;
         std::unique_lock<std::mutex> lock(s.mutex);
         // A job posted before is left with nothing to make, even once a later Start lists again.
         ++s.generation;
         s.list.clear();
+        s.listed.clear();
         s.jobPosted = false;
         s.done.wait(lock, [&] { return !s.helperAtWork; });
-        const size_t count = s.kept.size();
-        s.kept.clear();
+        size_t count = 0;
+        for (const auto& kept : s.kept) {
+            count += kept.second.thing != nullptr ? 1 : 0;
+        }
+        std::map<std::string, Kept> freed;
+        freed.swap(s.kept);
         s.keptBytes = 0;
         s.made = 0;
+        lock.unlock();
         return count;
     }
 
@@ -145,16 +211,29 @@ private:
         std::shared_ptr<const Make> make;
     };
 
+    struct Kept {
+        std::unique_ptr<T> thing;
+        size_t bytes = 0;
+        r3a::FileStamp read;
+    };
+
     // Shared by the queue and its job on the helper, which may outlive it.
     struct State {
-        explicit State(Size sizeOf) : size(std::move(sizeOf)) {}
+        State(const char* whatName, const char* folderName, size_t bytes)
+            : what(whatName != nullptr ? whatName : ""), folder(folderName != nullptr ? folderName : ""),
+              budget(bytes) {}
 
-        const Size size;
+        const std::string what;
+        const std::string folder;
+        const size_t budget;
         std::mutex mutex;
         std::condition_variable done;
-        std::map<std::string, std::unique_ptr<T>> kept;
+        std::map<std::string, Kept> kept;
         size_t keptBytes = 0;
+        // The files to make in order. A name taken off by a take stays here until popped, but leaves
+        // listed, which holds the names still to make.
         std::deque<Listed> list;
+        std::unordered_set<std::string> listed;
         // The files being made now, by the helper or by callers of Finish.
         std::multiset<std::string> making;
         bool helperAtWork = false;
@@ -169,19 +248,28 @@ private:
     // The queue's job: makes the list of the generation it was posted for, until a Drop.
     static void MakeList(State& s, uint64_t generation) {
         std::unique_lock<std::mutex> lock(s.mutex);
-        while (s.generation == generation && !s.list.empty() && !NPStartHelper::Stopping()) {
-            const Listed next = PopLocked(s);
-            MakeLocked(s, lock, next, generation, true);
+        while (s.generation == generation && !NPStartHelper::Stopping()) {
+            std::optional<Listed> next = PopLocked(s);
+            if (!next) {
+                break;
+            }
+            MakeLocked(s, lock, *next, generation, true);
         }
         if (s.generation == generation) {
             s.jobPosted = false;
         }
     }
 
-    static Listed PopLocked(State& s) {
-        Listed next = std::move(s.list.front());
-        s.list.pop_front();
-        return next;
+    // The next name still listed, off the list.
+    static std::optional<Listed> PopLocked(State& s) {
+        while (!s.list.empty()) {
+            Listed next = std::move(s.list.front());
+            s.list.pop_front();
+            if (s.listed.erase(next.name) != 0) {
+                return next;
+            }
+        }
+        return std::nullopt;
     }
 
     // Makes a listed file with the lock released and keeps it, unless it is kept already or a Drop
@@ -191,36 +279,40 @@ private:
         if (s.kept.count(next.name) != 0) {
             return;
         }
+        // The helper and one caller may make at once, each told what is left: what they keep is checked
+        // again below, so the budget holds for what is kept and is passed by one making at most.
+        const size_t left = s.budget > s.keptBytes ? s.budget - s.keptBytes : 0;
         const auto making = s.making.insert(next.name);
         if (byHelper) {
             s.helperAtWork = true;
         }
         lock.unlock();
-        std::unique_ptr<T> made = (*next.make)(next.name);
+        Made made;
+        r3a::FileStamp read;
+        {
+            const r3a::OpenedFiles opened;
+            made = (*next.make)(next.name, left);
+            read = opened.Of(next.name);
+        }
         lock.lock();
         s.making.erase(making);
         if (byHelper) {
             s.helperAtWork = false;
         }
-        if (made && s.generation == generation && s.kept.count(next.name) == 0) {
-            KeepLocked(s, next.name, std::move(made));
-            s.made += byHelper ? 1 : 0;
+        // A thing over what is left now is not kept: its use makes it.
+        const bool keep = !made.deferred && made.bytes <= left && s.keptBytes + made.bytes <= s.budget &&
+                          s.generation == generation && s.kept.count(next.name) == 0;
+        if (keep) {
+            s.made += byHelper && made.thing != nullptr ? 1 : 0;
+            s.keptBytes += made.bytes;
+            s.kept[next.name] = Kept{std::move(made.thing), made.bytes, read};
         }
         s.done.notify_all();
-    }
-
-    static bool ListedLocked(const State& s, const std::string& fileName) {
-        for (const Listed& listed : s.list) {
-            if (listed.name == fileName) {
-                return true;
-            }
+        if (!keep && made.thing != nullptr) {
+            lock.unlock();
+            made.thing.reset();
+            lock.lock();
         }
-        return false;
-    }
-
-    static void KeepLocked(State& s, const std::string& fileName, std::unique_ptr<T> made) {
-        s.keptBytes += s.size ? s.size(*made) : 0;
-        s.kept[fileName] = std::move(made);
     }
 
     const std::shared_ptr<State> mState;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <type_traits>
@@ -13,6 +14,7 @@
 #include "NPPreparedAhead.h"
 #include "NPStringUtil.h"
 #include "r3aFile.h"
+#include "r3aLog.h"
 
 namespace NPXmlHelper {
 
@@ -238,35 +240,121 @@ std::unique_ptr<TiXmlDocument> ReadDocument(const std::string& path, const char*
 
 namespace {
 
+constexpr const char* kNotXml = "not readable as XML";
+
 std::unique_ptr<TiXmlDocument> LoadNow(const std::string& path, const char* folder, size_t maxBytes) {
     if (folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
-        return r3a::ReadWithShippedFallback(path, "not readable as XML",
+        return r3a::ReadWithShippedFallback(path, kNotXml,
                                             [&] { return ReadDocument(path, folder, maxBytes); });
     }
     return ReadDocument(path, folder, maxBytes);
 }
 
-// Documents parsed ahead through the update folder with the default bound, by path.
-NPPreparedAhead<TiXmlDocument>& PreparedDocuments() {
-    static NPPreparedAhead<TiXmlDocument> prepared;
+// The most a parsed text holds: its copy in the document (and its end), and for each '<' an element
+// (or another markup node) and a text node before it, a text node after the last, for each '=' an
+// attribute. A text of nothing but "<a/>" parses to some twenty times its size, so the bound is
+// taken before the text is parsed.
+constexpr size_t kNodeBytes =
+    std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText), sizeof(tinyxml2::XMLComment),
+              sizeof(tinyxml2::XMLDeclaration), sizeof(tinyxml2::XMLUnknown)});
+constexpr size_t kAttributeBytes = sizeof(tinyxml2::XMLAttribute);
+constexpr size_t kParsedBytesOfNothing = 1 + kNodeBytes;
+
+// What a piece of text adds to that bound.
+size_t ParsedBytesAtMost(const char* text, size_t size) {
+    const size_t marks = static_cast<size_t>(std::count(text, text + size, '<'));
+    const size_t equals = static_cast<size_t>(std::count(text, text + size, '='));
+    return size + 2 * marks * kNodeBytes + equals * kAttributeBytes;
+}
+
+// Reads an open file whole into text while what it would parse to stays within budget: a text
+// over it is read only as far as it takes to know. False, with text empty, when a read fails;
+// over is set when the budget was passed.
+bool ReadWithinBudget(r3aFile* file, size_t size, size_t budget, std::string& text, size_t& parsed,
+                      bool& over) {
+    constexpr size_t kChunk = 64u << 10;
+    text.clear();
+    text.reserve(std::min(size, budget));
+    parsed = kParsedBytesOfNothing;
+    over = false;
+    char chunk[kChunk];
+    while (text.size() < size) {
+        const size_t want = std::min(kChunk, size - text.size());
+        if (r3aFileRead(chunk, 1, want, file) != want) {
+            text.clear();
+            return false;
+        }
+        parsed += ParsedBytesAtMost(chunk, want);
+        if (parsed > budget) {
+            over = true;
+            text.clear();
+            return true;
+        }
+        text.append(chunk, want);
+    }
+    return true;
+}
+
+using PreparedQueue = NPPreparedAhead<TiXmlDocument>;
+
+// Documents parsed ahead through the update folder for a load with the default bound, by path.
+PreparedQueue& PreparedDocuments() {
+    static PreparedQueue prepared("documents", R3A_UPDATE_FOLDER, kMaxDocumentsAheadBytes);
     return prepared;
+}
+
+// A listed file parsed ahead as its load would read it, but only a document within the bound of
+// its kind and the queue's budget: a list may name any file. A copy of the update folder that does
+// not parse is left for its load to refuse, since only a load knows it reads XML.
+PreparedQueue::Made ParseAhead(const std::string& path, size_t budgetLeft) {
+    if (r3a::UpdateCopyByteLimit(path.c_str()) != r3a::kMaxUpdateTextBytes) {
+        r3aLog("NPXmlHelper: %s is not a document; it is not parsed ahead", path.c_str());
+        return PreparedQueue::Made::Deferred();
+    }
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+    if (file == nullptr) {
+        return {};
+    }
+    const int64_t size = r3aFileGetSize(file);
+    if (size < 0 || size > r3a::kMaxUpdateTextBytes) {
+        r3aFileClose(file);
+        return PreparedQueue::Made::Deferred();
+    }
+    std::string text;
+    PreparedQueue::Made made;
+    bool over = false;
+    const bool read = ReadWithinBudget(file, static_cast<size_t>(size), budgetLeft, text, made.bytes, over);
+    r3aFileClose(file);
+    if (!read) {
+        return {};
+    }
+    if (over) {
+        return PreparedQueue::Made::Deferred();
+    }
+    made.thing = ParseDocument(text.data(), text.size());
+    return made;
 }
 
 } // namespace
 
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char* folder, size_t maxBytes) {
     if (maxBytes == kMaxDocumentBytes && folder != nullptr && strcmp(folder, R3A_UPDATE_FOLDER) == 0) {
-        if (std::unique_ptr<TiXmlDocument> doc = PreparedDocuments().Take(path)) {
-            return doc;
+        if (std::optional<PreparedQueue::Taken> taken = PreparedDocuments().Take(path)) {
+            if (taken->thing) {
+                return std::move(taken->thing);
+            }
+            // Its parse failed on the very file this load would read: a shipped file is not read a
+            // second time, a copy of the update folder gives way to the shipped file.
+            const bool updateCopy = taken->read.kind == r3a::FileStamp::Opened && taken->read.updateCopy;
+            return updateCopy && r3a::RefuseUpdateCopy(path, kNotXml) ? ReadDocument(path, folder, maxBytes)
+                                                                      : nullptr;
         }
     }
     return LoadNow(path, folder, maxBytes);
 }
 
 bool PrepareDocumentsAhead(std::vector<std::string> paths) {
-    return PreparedDocuments().Start(std::move(paths), [](const std::string& path) {
-        return LoadNow(path, R3A_UPDATE_FOLDER, kMaxDocumentBytes);
-    });
+    return PreparedDocuments().Start(std::move(paths), ParseAhead);
 }
 
 size_t FinishPreparingDocuments() {
@@ -275,6 +363,10 @@ size_t FinishPreparingDocuments() {
 
 size_t DropPreparedDocuments() {
     return PreparedDocuments().Drop();
+}
+
+size_t PreparedDocumentBytes() {
+    return PreparedDocuments().PreparedBytes();
 }
 
 namespace {

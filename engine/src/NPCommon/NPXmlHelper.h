@@ -48,14 +48,20 @@ std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path, const char*
 /// through the update folder as LoadDocument reads it, for the next LoadDocument of each through the
 /// update folder: the documents the start reads, and its GUI templates, parsed while the main thread
 /// builds the controls of those before. A second call before the drop appends its files, less those
-/// listed or parsed.
+/// listed or parsed. Only documents within the bound of their kind (r3a::kMaxUpdateTextBytes) are
+/// parsed, while the parsed ones hold less than kMaxDocumentsAheadBytes (counted from their texts
+/// before they are parsed); the rest are read by their loads. A load takes its document only when
+/// the file it would read is the one parsed, and learns a parse that failed on it.
 bool PrepareDocumentsAhead(std::vector<std::string> paths);
+constexpr size_t kMaxDocumentsAheadBytes = 16u << 20;
 /// Returns once nothing of the list is left to parse: what the helper, busy perhaps with other
 /// work, has not reached is parsed by the caller. The count the helper parsed.
 size_t FinishPreparingDocuments();
 /// Frees the documents no load took and clears the list, waiting only for a file the helper is
 /// parsing; their count.
 size_t DropPreparedDocuments();
+/// The bytes the documents parsed ahead hold, counted as they are bounded.
+size_t PreparedDocumentBytes();
 
 /// The first child element of node named key; node itself (as an element) for an empty key;
 /// null when there is none.

@@ -2,16 +2,21 @@
 
 #include "NPAudioLoader.h"
 #include "NPPreparedAhead.h"
+#include "r3aFile.h"
+
+#include <optional>
 
 namespace {
 
+using LoadedQueue = NPPreparedAhead<NPAudioEntry>;
+
 // The sounds loaded ahead, by path.
-NPPreparedAhead<NPAudioEntry>& LoadedAhead() {
-    static NPPreparedAhead<NPAudioEntry> ahead;
+LoadedQueue& LoadedAhead() {
+    static LoadedQueue ahead("sounds", R3A_UPDATE_FOLDER, NPAudioEntryTable::kMaxLoadedAheadBytes);
     return ahead;
 }
 
-std::unique_ptr<NPAudioEntry> Decode(const std::string& path) {
+std::unique_ptr<NPAudioEntry> Decode(const std::string& path, uint32_t maxSampleBytes) {
     if (NPAudioLoader::sInstance == nullptr) {
         return nullptr;
     }
@@ -19,11 +24,33 @@ std::unique_ptr<NPAudioEntry> Decode(const std::string& path) {
     _r3aSoundInfo& info = entry->info;
     if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format,
                                         info.byteRate, info.channels, info.codec, info.bits, entry->samples,
-                                        true)) {
+                                        true, maxSampleBytes)) {
         return nullptr;
     }
     info.data = entry->samples.get();
     return entry;
+}
+
+// A listed sound is loaded ahead only when it is no longer than an effect and fits the budget: its
+// description, read first, tells how much its samples take. A sound whose description cannot be
+// read is one no load reads either.
+LoadedQueue::Made LoadAheadOne(const std::string& path, size_t budgetLeft) {
+    if (NPAudioLoader::sInstance == nullptr) {
+        return LoadedQueue::Made::Deferred();
+    }
+    _r3aSoundInfo info{};
+    std::unique_ptr<char[]> none;
+    if (!NPAudioLoader::sInstance->Read(path, info.offset, info.size, info.frequency, info.format,
+                                        info.byteRate, info.channels, info.codec, info.bits, none, false)) {
+        return {};
+    }
+    if (info.size > NPAudioReader::kMaxEffectSampleBytes || info.size > budgetLeft) {
+        return LoadedQueue::Made::Deferred();
+    }
+    LoadedQueue::Made made;
+    made.thing = Decode(path, NPAudioReader::kMaxEffectSampleBytes);
+    made.bytes = made.thing ? made.thing->info.size : 0;
+    return made;
 }
 
 } // namespace
@@ -49,15 +76,20 @@ int32_t NPAudioEntryTable::FindByName(const std::string& path) const {
     return -1;
 }
 
-std::unique_ptr<NPAudioEntry> NPAudioEntryTable::Load(const std::string& path) {
-    if (std::unique_ptr<NPAudioEntry> entry = LoadedAhead().Take(path)) {
-        return entry;
+std::unique_ptr<NPAudioEntry> NPAudioEntryTable::Load(const std::string& path, uint32_t maxSampleBytes) {
+    // What was loaded ahead is no longer than an effect, and a failure there was one of any bound.
+    if (std::optional<LoadedQueue::Taken> taken = LoadedAhead().Take(path)) {
+        return std::move(taken->thing);
     }
-    return Decode(path);
+    return Decode(path, maxSampleBytes);
 }
 
 bool NPAudioEntryTable::LoadAhead(std::vector<std::string> paths) {
-    return LoadedAhead().Start(std::move(paths), Decode);
+    return LoadedAhead().Start(std::move(paths), LoadAheadOne);
+}
+
+size_t NPAudioEntryTable::LoadedAheadBytes() {
+    return LoadedAhead().PreparedBytes();
 }
 
 size_t NPAudioEntryTable::FinishLoadingAhead() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NPAudioReader.h"
 #include "NPIDAllocator.h"
 #include "r3aSound.h"
 
@@ -36,13 +37,20 @@ public:
     NPAudioEntry* Get(int32_t number) const;
     /// The number of the stored entry with this path (exact comparison), -1 when none.
     int32_t FindByName(const std::string& path) const;
-    /// Decodes path whole through the audio loader; null when it cannot be read. A sound loaded
-    /// ahead (LoadAhead) is taken instead of decoded again.
-    static std::unique_ptr<NPAudioEntry> Load(const std::string& path);
+    /// Decodes path whole through the audio loader; null when it cannot be read or its samples
+    /// would take more than maxSampleBytes (NPAudioReader::kMaxEffectSampleBytes for an effect). A
+    /// sound loaded ahead (LoadAhead) is taken instead of decoded again.
+    static std::unique_ptr<NPAudioEntry> Load(const std::string& path,
+                                              uint32_t maxSampleBytes = NPAudioReader::kMaxSampleBytes);
     /// Decodes the files on the process's shared start helper (NPStartHelper) while the game
     /// starts, for the next Load of each: the start loads its first page's sounds so. A second
-    /// call before the drop appends its files, less those listed or loaded.
+    /// call before the drop appends its files, less those listed or loaded. Only sounds no longer
+    /// than an effect are loaded, while they hold less than kMaxLoadedAheadBytes; the rest are
+    /// decoded by their loads.
     static bool LoadAhead(std::vector<std::string> paths);
+    static constexpr size_t kMaxLoadedAheadBytes = 8u << 20;
+    /// The bytes of samples the sounds loaded ahead hold.
+    static size_t LoadedAheadBytes();
     /// Returns once nothing of the list is left to load, loading on the caller what the helper has
     /// not reached; the count the helper loaded.
     static size_t FinishLoadingAhead();

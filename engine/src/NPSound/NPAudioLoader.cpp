@@ -50,7 +50,8 @@ bool NPAudioLoader::ReadAudioFileSupport(const std::string& path) const {
 
 bool NPAudioLoader::Read(const std::string& path, uint32_t& offset, uint32_t& size, uint32_t& frequency,
                          uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
-                         uint32_t& bits, std::unique_ptr<char[]>& data, bool load) const {
+                         uint32_t& bits, std::unique_ptr<char[]>& data, bool load,
+                         uint32_t maxSampleBytes) const {
     const std::string suffix = NPFileNameHelper::SuffName(path);
     // A downloaded sound that cannot be read gives way to the shipped one.
     return r3a::ReadWithShippedFallback(path, "not a readable sound", [&] {
@@ -66,7 +67,7 @@ bool NPAudioLoader::Read(const std::string& path, uint32_t& offset, uint32_t& si
                 return false;
             }
             if (reader->Read(file, offset, size, frequency, format, byteRate, channels, codec, bits, data,
-                             load)) {
+                             load, maxSampleBytes)) {
                 return true;
             }
         }

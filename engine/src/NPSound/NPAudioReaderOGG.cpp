@@ -2,6 +2,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+
 #include "NPAudioVorbisHooks.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
@@ -22,7 +24,8 @@ bool NPAudioReaderOGG::ReadFileSupport(const std::string& suffix) {
 
 bool NPAudioReaderOGG::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uint32_t& frequency,
                             uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
-                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load) {
+                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load,
+                            uint32_t maxSampleBytes) {
     offset = size = frequency = format = byteRate = channels = bits = 0;
     codec = R3A_SOUND_CODEC_OGG;
     data.reset();
@@ -61,8 +64,14 @@ bool NPAudioReaderOGG::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uin
     }
     const int64_t frames = ov_pcm_total(&vf, -1);
     const int64_t frameBytes = 2 * static_cast<int64_t>(first->channels);
-    if (frames <= 0 || frames > static_cast<int64_t>(NPAudioReader::kMaxSampleBytes) / frameBytes) {
+    if (frames <= 0) {
         r3aLog("NPAudioReaderOGG: a length of %lld frames is not supported", static_cast<long long>(frames));
+        return false;
+    }
+    const uint32_t bound = std::min(maxSampleBytes, NPAudioReader::kMaxSampleBytes);
+    if (frames > static_cast<int64_t>(bound) / frameBytes) {
+        r3aLog("NPAudioReaderOGG: %lld frames decode to more bytes than allowed (%u)",
+               static_cast<long long>(frames), bound);
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "NPAudioReaderWAV.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "r3aFile.h"
@@ -94,7 +95,8 @@ bool NPAudioReaderWAV::ReadFileSupport(const std::string& suffix) {
 
 bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uint32_t& frequency,
                             uint32_t& format, uint32_t& byteRate, uint32_t& channels, uint32_t& codec,
-                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load) {
+                            uint32_t& bits, std::unique_ptr<char[]>& data, bool load,
+                            uint32_t maxSampleBytes) {
     FileCloser closer{file};
     offset = size = frequency = format = byteRate = channels = bits = 0;
     codec = R3A_SOUND_CODEC_WAV;
@@ -173,9 +175,10 @@ bool NPAudioReaderWAV::Read(r3aFile* file, uint32_t& offset, uint32_t& size, uin
         r3aLog("NPAudioReaderWAV: no playable format or no samples");
         return false;
     }
-    if (dataSize > NPAudioReader::kMaxSampleBytes || dataOffset > static_cast<int64_t>(UINT32_MAX)) {
-        r3aLog("NPAudioReaderWAV: %lld bytes of samples is more than allowed",
-               static_cast<long long>(dataSize));
+    const uint32_t bound = std::min(maxSampleBytes, NPAudioReader::kMaxSampleBytes);
+    if (dataSize > bound || dataOffset > static_cast<int64_t>(UINT32_MAX)) {
+        r3aLog("NPAudioReaderWAV: %lld bytes of samples is more than allowed (%u)",
+               static_cast<long long>(dataSize), bound);
         return false;
     }
     offset = static_cast<uint32_t>(dataOffset);

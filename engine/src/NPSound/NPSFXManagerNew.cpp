@@ -24,7 +24,9 @@ int16_t NPSFXManagerNew::AddSFX(const std::string& path, int32_t) {
         r3aLog("NPSFXManagerNew: no reader for %s", path.c_str());
         return -1;
     }
-    std::unique_ptr<NPAudioEntry> loaded = NPAudioEntryTable::Load(path);
+    // Effects stay decoded while registered: a long one is refused.
+    std::unique_ptr<NPAudioEntry> loaded =
+        NPAudioEntryTable::Load(path, NPAudioReader::kMaxEffectSampleBytes);
     if (!loaded) {
         return -1;
     }

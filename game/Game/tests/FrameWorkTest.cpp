@@ -347,8 +347,9 @@ TEST(FrameWorkLifeTest, TheStartsImagesAreDecodedAheadBeforeTheFirstFrame) {
 }
 
 // A helper parses the start's documents from the framework's start on; a load of a listed document
-// takes the parsed one, the first frame makes what the helper has not reached, and the documents no
-// load took are counted once after it. In the wait for the first frame the loop makes what is left
+// takes the parsed one while its file is the one parsed (one changed since is read again), the first
+// frame makes what the helper has not reached, and the documents no load took are counted once after
+// it. In the wait for the first frame the loop makes what is left
 // of the start one piece a step; after it nothing is made ahead.
 TEST(FrameWorkLifeTest, TheStartsDocumentsAreParsedAheadForTheirLoads) {
     testsupport::VirtualClock clock(1000000);
@@ -379,7 +380,8 @@ TEST(FrameWorkLifeTest, TheStartsDocumentsAreParsedAheadForTheirLoads) {
         NPXmlHelper::LoadDocument("Layout/A.npLayout", R3A_UPDATE_FOLDER);
     std::string name;
     NPXmlHelper::ImportValue(NPXmlHelper::ImportValue(a.get(), "Window"), "Name", name);
-    EXPECT_EQ(name, "A");
+    EXPECT_EQ(name, "A later");
+    EXPECT_TRUE(log.Contains("Layout/A.npLayout changed since it was made ahead; it is read again"));
     clock.Advance(33);
     r3aFrameWorkUpdate();
     EXPECT_TRUE(log.Contains(" documents parsed ahead, the 2 of Config/StartDocuments.txt and the GUI's "

@@ -327,7 +327,7 @@ int64_t UpdateCopyByteLimit(const char* path) {
     if (EndsWithAny(name, {".xml", ".nplayout", ".npconfig", ".npmap", ".npsprite", ".npaction", ".npmodule",
                            ".npscene", ".particle", ".meta", ".csv", ".json", ".shader", ".txt", ".plist",
                            ".editor", ".course", ".list"})) {
-        return 4 * kMiB;
+        return kMaxUpdateTextBytes;
     }
     if (EndsWithAny(name, {".png", ".pzd", ".jpg", ".jpeg", ".pvr", ".xzd", ".bmp", ".gif", ".ogg", ".wav"})) {
         return 16 * kMiB;
@@ -378,9 +378,9 @@ bool RefuseUpdateCopy(const std::string& path, const std::string& why) {
 
 } // namespace r3a
 
-extern "C" {
+namespace {
 
-r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
+r3aFile* OpenUnnoted(const char* path, const char* mode, const char* folder) {
     if (path == nullptr || path[0] == '\0' || mode == nullptr || mode[0] == '\0') {
         return nullptr;
     }
@@ -416,6 +416,102 @@ r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
         }
     }
     return OpenAt(BundlePath(path), mode);
+}
+
+thread_local r3a::OpenedFiles* tOpenedFiles = nullptr;
+
+int64_t Nanoseconds(const timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+r3a::FileStamp OpenedStamp(const struct stat& st, bool updateCopy) {
+    r3a::FileStamp stamp;
+    stamp.kind = r3a::FileStamp::Opened;
+    stamp.updateCopy = updateCopy;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modifiedNs = Nanoseconds(st.st_mtim);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
+    return stamp;
+}
+
+} // namespace
+
+namespace r3a {
+
+bool FileStamp::operator==(const FileStamp& other) const {
+    return kind == other.kind && updateCopy == other.updateCopy && device == other.device &&
+           inode == other.inode && size == other.size && modifiedNs == other.modifiedNs &&
+           changedNs == other.changedNs;
+}
+
+FileStamp StampOf(const r3aFile* file) {
+    struct stat st {};
+    if (file == nullptr || fstat(fileno(file->stream), &st) != 0) {
+        FileStamp none;
+        none.kind = FileStamp::NotOpened;
+        return none;
+    }
+    return OpenedStamp(st, file->updateCopy);
+}
+
+FileStamp CurrentStamp(const std::string& path, const char* folder) {
+    const char* name = path.c_str();
+    // A name an open would read from the bundle costs a stat: the start checks dozens at once. Any
+    // other is opened as the use would open it.
+    bool shipped = name[0] != '\0' && name[0] != '/' && !HasParentComponent(name) &&
+                   (folder == nullptr || !HasParentComponent(folder));
+    if (shipped && folder != nullptr) {
+        const std::shared_ptr<const r3aLiveUpdateConstraint> index = CurrentIndex();
+        shipped = index == nullptr ||
+                  (strcmp(folder, R3A_UPDATE_FOLDER) == 0 && (index->Index(name) == -1 || IsRefused(name)));
+    }
+    if (shipped) {
+        const std::string full = BundlePath(name);
+        struct stat st {};
+        if (full.size() < PATH_MAX && stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return OpenedStamp(st, false);
+        }
+        FileStamp none;
+        none.kind = FileStamp::NotOpened;
+        return none;
+    }
+    r3aFile* file = OpenUnnoted(name, "rb", folder);
+    const FileStamp stamp = StampOf(file);
+    r3aFileClose(file);
+    return stamp;
+}
+
+OpenedFiles::OpenedFiles() : mOuter(tOpenedFiles) {
+    tOpenedFiles = this;
+}
+
+OpenedFiles::~OpenedFiles() {
+    tOpenedFiles = mOuter;
+}
+
+FileStamp OpenedFiles::Of(const std::string& path) const {
+    const auto it = mOpened.find(path);
+    return it != mOpened.end() ? it->second : FileStamp{};
+}
+
+void OpenedFiles::Note(const char* path, const FileStamp& stamp) {
+    if (tOpenedFiles != nullptr && path != nullptr) {
+        tOpenedFiles->mOpened[path] = stamp;
+    }
+}
+
+} // namespace r3a
+
+extern "C" {
+
+r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
+    r3aFile* file = OpenUnnoted(path, mode, folder);
+    if (mode != nullptr && mode[0] == 'r') {
+        r3a::OpenedFiles::Note(path, r3a::StampOf(file));
+    }
+    return file;
 }
 
 int r3aFileClose(r3aFile* file) {

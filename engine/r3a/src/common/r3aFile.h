@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 /// An open file of the platform file layer. Opaque: made by r3aFileOpen, released by
@@ -109,6 +110,8 @@ void FileShutdown();
 /// other text content 4 MiB, textures and sounds 16 MiB, tables and binary twins (".bin") and
 /// fonts 32 MiB, anything else 64 MiB. Shipped files stay far below these.
 int64_t UpdateCopyByteLimit(const char* path);
+/// The bound of XML and the other text kinds (UpdateCopyByteLimit).
+constexpr int64_t kMaxUpdateTextBytes = 4 << 20;
 /// The largest width or height of a texture read from the update folder (shipped ones stay far
 /// below it); a larger one is refused before it is decoded.
 constexpr uint32_t kMaxUpdateTextureSide = 4096;
@@ -135,5 +138,51 @@ template <typename Read> auto ReadWithShippedFallback(const std::string& path, c
     }
     return result;
 }
+
+// ---- What a read opened ---------------------------------------------------------------------
+// Work done ahead of its use (on the start helper) must give what the use would have read at its
+// own moment: the update folder may be deleted, refused or changed in between.
+
+/// Which file an open for reading gave, told apart from every other file: the update folder's copy
+/// or not, and the file's device, inode, size and change times. NotOpened: none opened (missing or
+/// refused); NotTried: no open was made.
+struct FileStamp {
+    enum Kind : uint8_t { NotTried, NotOpened, Opened };
+    Kind kind = NotTried;
+    bool updateCopy = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
+/// The stamp of an open file; NotOpened for null.
+FileStamp StampOf(const r3aFile* file);
+/// The stamp of the file an open of path for reading through folder would give now (opened and
+/// closed again, as that open refuses what it refuses).
+FileStamp CurrentStamp(const std::string& path, const char* folder);
+
+/// While one lives on a thread, each open for reading of that thread notes by name the file it
+/// gave (the last open of a name counts): what a piece of work read is known after it.
+class OpenedFiles {
+public:
+    OpenedFiles();
+    ~OpenedFiles();
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    /// What the last open of path gave; NotTried when none was made.
+    FileStamp Of(const std::string& path) const;
+    /// Notes an open on the thread's innermost living record, if any.
+    static void Note(const char* path, const FileStamp& stamp);
+
+private:
+    OpenedFiles* mOuter;
+    std::map<std::string, FileStamp> mOpened;
+};
 
 } // namespace r3a

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,12 +22,15 @@
 
 #include "NPPreparedAhead.h"
 #include "NPStartHelper.h"
+#include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace NPPreparedAheadTestCases {
 
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 using Queue = NPPreparedAhead<std::string>;
 
 // A make that logs each file with the thread that made it, and holds a file marked so until it is
@@ -68,7 +75,11 @@ public:
     }
 
     Queue::Make Make() {
-        return [this](const std::string& file) { return MakeOne(file); };
+        return [this](const std::string& file, size_t) {
+            Queue::Made made;
+            made.thing = MakeOne(file);
+            return made;
+        };
     }
 
 private:
@@ -111,10 +122,10 @@ protected:
     }
 
     Maker mMaker;
-    Queue mA;
-    Queue mB;
+    Queue mA{"a", nullptr, SIZE_MAX};
+    Queue mB{"b", nullptr, SIZE_MAX};
     // Holds the helper on its file while the queues under test wait their turn.
-    Queue mBlocker;
+    Queue mBlocker{"blocker", nullptr, SIZE_MAX};
 };
 
 // One named helper works through the queues' lists one after another, in the order they were started.
@@ -147,8 +158,8 @@ TEST_F(PreparedAhead, FinishMakesTheRestOnTheCallerAndCountsTheHelpers) {
     mMaker.WaitUntilMaking("a3");
     mMaker.Release("a1");
     EXPECT_EQ(finishA.get(), 1u);
-    ASSERT_NE(mA.Take("a1"), nullptr);
-    ASSERT_NE(mA.Take("a3"), nullptr);
+    EXPECT_TRUE(mA.Take("a1").value().thing);
+    EXPECT_TRUE(mA.Take("a3").value().thing);
     Drain();
     EXPECT_THAT(mMaker.Log(),
                 ElementsAre("a1 by helper", "b1 by caller", "b2 by caller", "a2 by caller", "a3 by caller"));
@@ -160,16 +171,16 @@ TEST_F(PreparedAhead, TakeWaitsForTheFileBeingMadeAndRemovesOneNotReached) {
     mMaker.Hold("a1");
     ASSERT_TRUE(mA.Start({"a1", "a2", "a3"}, mMaker.Make()));
     mMaker.WaitUntilMaking("a1");
-    EXPECT_EQ(mA.Take("a3"), nullptr);
+    EXPECT_FALSE(mA.Take("a3"));
     // The release comes late enough for the take to be waiting already, were it not to wait.
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         mMaker.Release("a1");
     });
-    const std::unique_ptr<std::string> a1 = mA.Take("a1");
+    const std::optional<Queue::Taken> a1 = mA.Take("a1");
     release.join();
-    ASSERT_NE(a1, nullptr);
-    EXPECT_EQ(*a1, "a1");
+    ASSERT_TRUE(a1 && a1->thing);
+    EXPECT_EQ(*a1->thing, "a1");
     Drain();
     EXPECT_EQ(mA.Finish(), 2u);
     EXPECT_THAT(mMaker.Log(), ElementsAre("a1 by helper", "a2 by helper"));
@@ -195,7 +206,7 @@ TEST_F(PreparedAhead, StartOnAStartedQueueAppends) {
 TEST_F(PreparedAhead, AJobOfADroppedAndDestroyedQueueMakesNothing) {
     mMaker.Hold("b1");
     ASSERT_TRUE(mB.Start({"b1"}, mMaker.Make()));
-    auto dropped = std::make_unique<Queue>();
+    auto dropped = std::make_unique<Queue>("dropped", nullptr, SIZE_MAX);
     ASSERT_TRUE(dropped->Start({"a1", "a2"}, mMaker.Make()));
     mMaker.WaitUntilMaking("b1");
     EXPECT_EQ(dropped->Drop(), 0u);
@@ -213,7 +224,11 @@ TEST_F(PreparedAhead, DropThenStartMakesTheNewListOnlyInItsTurn) {
     ASSERT_TRUE(mA.Start({"a1", "a2"}, mMaker.Make()));
     ASSERT_TRUE(mB.Start({"b1"}, mMaker.Make()));
     mMaker.WaitUntilMaking("x");
-    mA.Put("a0", std::make_unique<std::string>("a0"));
+    ASSERT_TRUE(mA.MakeNow("a0", [](const std::string& file, size_t) {
+        Queue::Made made;
+        made.thing = std::make_unique<std::string>(file);
+        return made;
+    }));
     EXPECT_EQ(mA.Drop(), 1u);
     ASSERT_TRUE(mA.Start({"a2", "a3"}, mMaker.Make()));
     mMaker.Release("x");
@@ -240,6 +255,105 @@ TEST_F(PreparedAhead, ADropDuringFinishKeepsNothingOfIt) {
     Drain();
     EXPECT_TRUE(mA.Has("a3"));
     EXPECT_THAT(mMaker.Log(), ElementsAre("x by helper", "a1 by caller", "a3 by helper"));
+}
+
+// A queue holds at most its budget: each making is told what is left, one that keeps to it defers
+// what does not fit, and a thing over what was left is not kept. What is deferred is its use's.
+TEST_F(PreparedAhead, WhatIsOverTheBudgetIsLeftToItsUse) {
+    Queue queue("budgeted", nullptr, 10);
+    std::mutex mutex;
+    std::map<std::string, size_t> told;
+    const Queue::Make make = [&](const std::string& file, size_t left) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            told[file] = left;
+        }
+        Queue::Made made;
+        made.bytes = file == "greedy" ? 100 : 4;
+        if (file != "greedy" && made.bytes > left) {
+            return Queue::Made::Deferred();
+        }
+        made.thing = std::make_unique<std::string>(file);
+        return made;
+    };
+    ASSERT_TRUE(queue.Start({"a", "b", "greedy", "c"}, make));
+    Drain();
+    EXPECT_THAT(told, ElementsAre(Pair("a", 10u), Pair("b", 6u), Pair("c", 2u), Pair("greedy", 2u)));
+    EXPECT_EQ(queue.PreparedBytes(), 8u);
+    EXPECT_FALSE(queue.Take("greedy"));
+    EXPECT_FALSE(queue.Take("c"));
+    ASSERT_TRUE(queue.Take("a").value().thing);
+    EXPECT_EQ(queue.PreparedBytes(), 4u);
+    // What a take freed is there for the next making.
+    EXPECT_TRUE(queue.MakeNow("c", make));
+    EXPECT_EQ(queue.PreparedBytes(), 8u);
+}
+
+// A list is cut at kMaxListed names with a line: a list of any length costs the start at most that.
+TEST_F(PreparedAhead, AListLongerThanTheCapIsCutWithALine) {
+    Queue queue("long", nullptr, SIZE_MAX);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < Queue::kMaxListed + 3; ++i) {
+        names.push_back("n" + std::to_string(i));
+    }
+    names.push_back("n0"); // listed already: neither counted nor cut
+    std::atomic<size_t> made{0};
+    testsupport::LogCapture log;
+    ASSERT_TRUE(queue.Start(names, [&made](const std::string& file, size_t) {
+        ++made;
+        Queue::Made one;
+        one.thing = std::make_unique<std::string>(file);
+        return one;
+    }));
+    queue.Finish();
+    EXPECT_EQ(made.load(), Queue::kMaxListed);
+    EXPECT_TRUE(queue.Has("n0"));
+    EXPECT_FALSE(queue.Has("n" + std::to_string(Queue::kMaxListed)));
+    EXPECT_TRUE(log.Contains("the long' list holds more than 4096 names; 3 are left to their use"));
+}
+
+// A take gives what its use would read now: the thing made from a file that is still the one its
+// name opens, the failure of a file that still fails, and nothing (with a line for a changed file)
+// where the name opens another file than the making read.
+TEST_F(PreparedAhead, ATakeGivesWhatItsUseWouldReadNow) {
+    testsupport::FileSandbox sandbox;
+    for (const char* name : {"same", "changed", "removed", "damaged"}) {
+        sandbox.Bundle().Write(name, "1");
+    }
+    Queue queue("files", nullptr, SIZE_MAX);
+    std::atomic<int> reads{0};
+    const Queue::Make read = [&reads](const std::string& file, size_t) {
+        ++reads;
+        Queue::Made made;
+        r3aFile* opened = r3aFileOpen(file.c_str(), "rb", nullptr);
+        char first = 0;
+        if (opened != nullptr && r3aFileRead(&first, 1, 1, opened) == 1 && first != 'x') {
+            made.thing = std::make_unique<std::string>(1, first);
+        }
+        r3aFileClose(opened);
+        return made;
+    };
+    sandbox.Bundle().Write("damaged", "x");
+    ASSERT_TRUE(queue.Start({"same", "changed", "removed", "damaged", "missing", "appears"}, read));
+    queue.Finish();
+    EXPECT_EQ(reads.load(), 6);
+    sandbox.Bundle().Write("changed", "22");
+    std::remove((sandbox.Bundle().Path() + "/removed").c_str());
+    sandbox.Bundle().Write("appears", "3");
+    testsupport::LogCapture log;
+    const std::optional<Queue::Taken> same = queue.Take("same");
+    ASSERT_TRUE(same && same->thing);
+    EXPECT_EQ(*same->thing, "1");
+    EXPECT_FALSE(queue.Take("changed"));
+    EXPECT_TRUE(log.Contains("changed changed since it was made ahead; it is read again"));
+    EXPECT_FALSE(queue.Take("removed"));
+    EXPECT_FALSE(queue.Take("appears"));
+    for (const char* failed : {"damaged", "missing"}) {
+        const std::optional<Queue::Taken> taken = queue.Take(failed);
+        ASSERT_TRUE(taken) << failed << ": its use would try it a second time";
+        EXPECT_EQ(taken->thing, nullptr) << failed;
+    }
+    EXPECT_EQ(reads.load(), 6);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <locale>
@@ -375,34 +376,110 @@ TEST(NPXmlHelper, LoadsADocumentThroughTheFileLayer) {
 }
 
 // Documents parsed ahead are read as LoadDocument reads them (an update-folder copy first) and
-// taken by the next load through the update folder with the usual bound; a load with another bound
-// or folder, and one after the drop, reads the file as it is.
-TEST(NPXmlHelper, DocumentsParsedAheadAreTakenByTheNextLoad) {
+// taken by the next load through the update folder with the usual bound, but only while that load
+// would read the very file parsed: a copy changed, removed or dropped with its list since is read
+// again. A load with another bound or folder, and one after the drop, reads the file as it is.
+TEST(NPXmlHelper, DocumentsParsedAheadAreTakenByTheNextLoadOfTheSameFile) {
     testsupport::FileSandbox sandbox;
-    sandbox.Bundle().Write("Config/a.xml", "<Name>Shipped</Name>");
-    sandbox.Bundle().Write("Config/b.xml", "<Name>B</Name>");
-    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\n");
-    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Updated</Name>");
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        sandbox.Bundle().Write(std::string("Config/") + name + ".xml",
+                               std::string("<Name>Shipped ") + name + "</Name>");
+        sandbox.Home().Write(std::string("Library/Caches/Upgrade/Config/") + name + ".xml",
+                             std::string("<Name>Updated ") + name + "</Name>");
+    }
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\nConfig/b.xml\nConfig/c.xml\n");
     r3aFileReloadUpdateList();
     const auto nameIn = [](const std::unique_ptr<TiXmlDocument>& doc) {
         std::string name;
         NPXmlHelper::ImportValue(doc.get(), "Name", name);
         return name;
     };
-    ASSERT_TRUE(NPXmlHelper::PrepareDocumentsAhead({"Config/a.xml", "Config/b.xml", "Config/missing.xml"}));
-    EXPECT_TRUE(NPXmlHelper::PrepareDocumentsAhead({"Config/b.xml"})); // listed already: parsed once
+    ASSERT_TRUE(NPXmlHelper::PrepareDocumentsAhead(
+        {"Config/a.xml", "Config/b.xml", "Config/c.xml", "Config/d.xml", "Config/missing.xml"}));
+    EXPECT_TRUE(NPXmlHelper::PrepareDocumentsAhead({"Config/d.xml", "Config/e.xml"})); // d listed already
     // The caller parses what the helper has not reached: only the helper's share is counted.
-    EXPECT_LE(NPXmlHelper::FinishPreparingDocuments(), 2u);
-    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Later</Name>");
-    sandbox.Bundle().Write("Config/b.xml", "<Name>B later</Name>");
-    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Updated");
-    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Later");
-    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER, 1024)), "B later");
+    EXPECT_LE(NPXmlHelper::FinishPreparingDocuments(), 5u);
+    EXPECT_GT(NPXmlHelper::PreparedDocumentBytes(), 0u);
+    testsupport::LogCapture log;
+    // a: changed in place since it was parsed.
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Later a</Name>");
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER)), "Later a");
+    EXPECT_TRUE(log.Contains("Config/a.xml changed since it was made ahead; it is read again"));
+    // b: removed from the update folder.
+    std::remove((sandbox.Home().Path() + "/Library/Caches/Upgrade/Config/b.xml").c_str());
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER)), "Shipped b");
+    // c: dropped with the update list, as a version check drops an update older than the game.
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\n");
+    r3aFileReloadUpdateList();
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/c.xml", R3A_UPDATE_FOLDER)), "Shipped c");
+    // d: shipped and unchanged, taken as parsed.
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/d.xml", R3A_UPDATE_FOLDER)), "Shipped d");
+    EXPECT_FALSE(log.Contains("Config/d.xml changed"));
+    // e: a load with its own bound reads the file itself.
+    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/e.xml", R3A_UPDATE_FOLDER, 1024)), "Shipped e");
     EXPECT_EQ(NPXmlHelper::LoadDocument("Config/missing.xml", R3A_UPDATE_FOLDER), nullptr);
-    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 1u); // b.xml
-    EXPECT_EQ(nameIn(NPXmlHelper::LoadDocument("Config/b.xml", R3A_UPDATE_FOLDER)), "B later");
+    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 1u); // e.xml
+    EXPECT_EQ(NPXmlHelper::PreparedDocumentBytes(), 0u);
     EXPECT_TRUE(NPXmlHelper::PrepareDocumentsAhead({}));
     EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 0u);
+}
+
+// A list may name anything: only documents within the bound of their kind are parsed ahead, while
+// the parsed ones stay within the budget (counted before the parse, a text of empty elements
+// being the costliest); the rest are read by their own loads, as those would read them.
+TEST(NPXmlHelper, OnlyDocumentsWithinTheirBoundsAndTheBudgetAreParsedAhead) {
+    testsupport::FileSandbox sandbox;
+    const auto emptyElements = [](size_t bytes) {
+        std::string text = "<R>";
+        while (text.size() + 4 + 4 < bytes) {
+            text += "<a/>";
+        }
+        return text + "</R>";
+    };
+    // Each parses to some twenty times its size: a few fill the budget.
+    const size_t each = NPXmlHelper::kMaxDocumentsAheadBytes / 60;
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("Config/dense" + std::to_string(i) + ".xml");
+        sandbox.Bundle().Write(names.back(), emptyElements(each));
+    }
+    sandbox.Bundle().Write("Config/x.dat", emptyElements(1u << 20));
+    names.push_back("Config/x.dat");
+    testsupport::LogCapture log;
+    ASSERT_TRUE(NPXmlHelper::PrepareDocumentsAhead(names));
+    NPXmlHelper::FinishPreparingDocuments();
+    EXPECT_LE(NPXmlHelper::PreparedDocumentBytes(), NPXmlHelper::kMaxDocumentsAheadBytes);
+    EXPECT_TRUE(log.Contains("Config/x.dat is not a document; it is not parsed ahead"));
+    // What was left is read at its load all the same.
+    for (const std::string& name : names) {
+        EXPECT_NE(NPXmlHelper::LoadDocument(name, R3A_UPDATE_FOLDER), nullptr) << name;
+    }
+    EXPECT_EQ(NPXmlHelper::DropPreparedDocuments(), 0u);
+}
+
+// A listed document that does not parse is tried once: its load learns the failure. A shipped one
+// gives nothing; a copy of the update folder is refused by the load (only a load knows it reads
+// XML) and the shipped file read.
+TEST(NPXmlHelper, AFailedParseAheadIsLearntByTheLoad) {
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("Config/bad.xml", "<Data><Na");
+    sandbox.Bundle().Write("Config/a.xml", "<Name>Shipped</Name>");
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Config/a.xml\n");
+    sandbox.Home().Write("Library/Caches/Upgrade/Config/a.xml", "<Name>Cut");
+    r3aFileReloadUpdateList();
+    ASSERT_TRUE(NPXmlHelper::PrepareDocumentsAhead({"Config/bad.xml", "Config/a.xml"}));
+    testsupport::LogCapture log;
+    NPXmlHelper::FinishPreparingDocuments();
+    EXPECT_FALSE(log.Contains("Config/a.xml is refused")) << "the helper refuses nothing";
+    {
+        const r3a::OpenedFiles opened;
+        EXPECT_EQ(NPXmlHelper::LoadDocument("Config/bad.xml", R3A_UPDATE_FOLDER), nullptr);
+        EXPECT_EQ(opened.Of("Config/bad.xml").kind, r3a::FileStamp::NotTried) << "read a second time";
+    }
+    std::unique_ptr<TiXmlDocument> a = NPXmlHelper::LoadDocument("Config/a.xml", R3A_UPDATE_FOLDER);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(log.Contains("the update folder's Config/a.xml is refused (not readable as XML)"));
+    NPXmlHelper::DropPreparedDocuments();
 }
 
 // An update-folder copy that gives no document (damaged, cut inside a tag or at an element

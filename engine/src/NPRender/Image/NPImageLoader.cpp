@@ -1,6 +1,7 @@
 #include "NPImageLoader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,34 +75,35 @@ const NPImageReader* NPImageLoader::GetReader(const std::string& fileName) const
 }
 
 std::unique_ptr<NPPixelBuffer> NPImageLoader::ReadImageFile(const std::string& fileName) const {
-    if (std::unique_ptr<NPPixelBuffer> image = mPrepared.Take(fileName)) {
-        return image;
+    // A decode that failed ahead on the file this read would open said why already.
+    if (std::optional<PreparedQueue::Taken> taken = mPrepared.Take(fileName)) {
+        return std::move(taken->thing);
     }
     return DecodeImageFile(fileName);
 }
 
-std::unique_ptr<NPPixelBuffer> NPImageLoader::DecodeToKeep(const std::string& fileName) const {
-    if (mPrepared.PreparedBytes() >= kMaxPreparedBytes) {
-        return nullptr;
+NPImageLoader::PreparedQueue::Made NPImageLoader::DecodeToKeep(const std::string& fileName,
+                                                               size_t budgetLeft) const {
+    if (budgetLeft == 0) {
+        return PreparedQueue::Made::Deferred();
     }
-    return DecodeImageFile(fileName);
+    PreparedQueue::Made made;
+    made.thing = DecodeImageFile(fileName);
+    made.bytes = made.thing ? made.thing->GetDataSize() : 0;
+    return made;
 }
 
 bool NPImageLoader::PrepareImageFile(const std::string& fileName) {
-    if (mPrepared.Has(fileName)) {
-        return true;
-    }
-    std::unique_ptr<NPPixelBuffer> image = DecodeToKeep(fileName);
-    if (!image) {
-        return false;
-    }
-    mPrepared.Put(fileName, std::move(image));
-    return true;
+    return mPrepared.Has(fileName) ||
+           mPrepared.MakeNow(fileName, [this](const std::string& name, size_t budgetLeft) {
+               return DecodeToKeep(name, budgetLeft);
+           });
 }
 
 bool NPImageLoader::PrepareImageFilesAhead(std::vector<std::string> fileNames) {
-    return mPrepared.Start(std::move(fileNames),
-                           [this](const std::string& fileName) { return DecodeToKeep(fileName); });
+    return mPrepared.Start(std::move(fileNames), [this](const std::string& fileName, size_t budgetLeft) {
+        return DecodeToKeep(fileName, budgetLeft);
+    });
 }
 
 size_t NPImageLoader::FinishPreparingAhead() {

@@ -8,6 +8,7 @@
 #include "NPObjectRef.h"
 #include "NPPixelBuffer.h"
 #include "NPPreparedAhead.h"
+#include "r3aFile.h"
 
 class NPImageReader;
 class NPStream;
@@ -44,7 +45,9 @@ public:
     /// Decodes fileName now, as ReadImageFile does, and keeps the pixels for the next
     /// ReadImageFile of the same name, which takes them instead of decoding again: the start
     /// decodes the images of its first page in time it would otherwise only wait. False when the
-    /// file does not decode, or when kMaxPreparedBytes are kept already.
+    /// file does not decode, or when it would take the kept pixels past kMaxPreparedBytes. A read
+    /// takes the pixels only when the file it would open is the one decoded, and learns a decode
+    /// that failed on it.
     bool PrepareImageFile(const std::string& fileName);
     /// Decodes the files on the process's shared start helper (NPStartHelper), in order, as
     /// PrepareImageFile does: the start decodes the images of its first page while the main
@@ -70,11 +73,13 @@ public:
 private:
     std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName) const;
 
-    // Decoded for keeping, unless kMaxPreparedBytes are kept already.
-    std::unique_ptr<NPPixelBuffer> DecodeToKeep(const std::string& fileName) const;
+    using PreparedQueue = NPPreparedAhead<NPPixelBuffer>;
+
+    // Decoded for keeping, unless kMaxPreparedBytes are kept already (what takes more than is left
+    // is dropped by the queue).
+    PreparedQueue::Made DecodeToKeep(const std::string& fileName, size_t budgetLeft) const;
 
     std::vector<std::unique_ptr<NPImageReader>> mReaders;
     // Prepared images by file name; reads may come from any thread.
-    mutable NPPreparedAhead<NPPixelBuffer> mPrepared{
-        [](const NPPixelBuffer& image) { return image.GetDataSize(); }};
+    mutable PreparedQueue mPrepared{"images", R3A_UPDATE_FOLDER, kMaxPreparedBytes};
 };

@@ -2,6 +2,7 @@
 // overlay, registration, and decoding from several threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -262,8 +263,9 @@ TEST_F(ImageLoader, DecodesFromSeveralThreadsAtOnce) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-// A prepared image is decoded once: the next read takes it even when the file has changed since,
-// the read after decodes the file again, and what no read took is dropped.
+// A prepared image is decoded once: the next read takes it while the file is the one decoded, a
+// read of a file changed since decodes it again, and what no read took is dropped. A file that did
+// not decode is not tried a second time.
 TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
     testsupport::FileSandbox sandbox;
     sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x01"));
@@ -272,21 +274,32 @@ TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
     ASSERT_TRUE(Loader().PrepareImageFile("a.xzd"));
     ASSERT_TRUE(Loader().PrepareImageFile("a.xzd")); // kept once
     ASSERT_TRUE(Loader().PrepareImageFile("b.xzd"));
-    {
-        testsupport::LogCapture quiet;
-        EXPECT_FALSE(Loader().PrepareImageFile("bad.png"));
-        EXPECT_FALSE(Loader().PrepareImageFile("missing.xzd"));
-    }
-    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x07"));
+    testsupport::LogCapture log;
+    EXPECT_FALSE(Loader().PrepareImageFile("bad.png"));
+    EXPECT_FALSE(Loader().PrepareImageFile("missing.xzd"));
+    EXPECT_EQ(Loader().ReadImageFile("bad.png"), nullptr);
+    EXPECT_EQ(Loader().ReadImageFile("missing.xzd"), nullptr);
+    EXPECT_EQ(Loader().ReadImageFile("missing.xzd"), nullptr); // learnt once: the next read tries
+    const auto lines = [&log](const std::string& fragment) {
+        const std::vector<std::string> all = log.Lines();
+        return std::count_if(all.begin(), all.end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(lines("cannot decode bad.png"), 1);
+    EXPECT_EQ(lines("cannot open missing.xzd"), 2);
 
     std::unique_ptr<NPPixelBuffer> first = Loader().ReadImageFile("a.xzd");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetData()[0], 1);
-    std::unique_ptr<NPPixelBuffer> again = Loader().ReadImageFile("a.xzd");
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetData()[0], 7);
+    sandbox.Bundle().Write("b.xzd", Xzd(1, 2, 1, "\x07\x07"));
+    std::unique_ptr<NPPixelBuffer> changed = Loader().ReadImageFile("b.xzd");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetData()[0], 7);
+    EXPECT_TRUE(log.Contains("b.xzd changed since it was made ahead"));
 
-    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // b.xzd
+    ASSERT_TRUE(Loader().PrepareImageFile("a.xzd"));
+    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // a.xzd
     EXPECT_EQ(Loader().DropPreparedImages(), 0u);
     sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x05"));
     std::unique_ptr<NPPixelBuffer> b = Loader().ReadImageFile("b.xzd");
@@ -294,8 +307,8 @@ TEST_F(ImageLoader, PreparedImagesAreTakenOnceThenDropped) {
     EXPECT_EQ(b->GetData()[0], 5);
 }
 
-// A helper decodes a list ahead: what it decoded is taken by the next read even when the file has
-// changed since, files that do not decode are not kept, and a file listed twice is decoded once.
+// A helper decodes a list ahead: what it decoded is taken by the next read of the same file, files
+// that do not decode are kept as failures, and a file listed twice is decoded once.
 TEST_F(ImageLoader, AHelperDecodesAListAheadOnce) {
     testsupport::FileSandbox sandbox;
     sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x01"));
@@ -309,11 +322,10 @@ TEST_F(ImageLoader, AHelperDecodesAListAheadOnce) {
         // The caller decodes what the helper has not reached: only the helper's share is counted.
         EXPECT_LE(Loader().FinishPreparingAhead(), 2u);
     }
-    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x07"));
     std::unique_ptr<NPPixelBuffer> a = Loader().ReadImageFile("a.xzd");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetData()[0], 1);
-    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // b.xzd
+    EXPECT_EQ(Loader().DropPreparedImages(), 1u); // b.xzd; the failures are not counted
 }
 
 // Reads race the helper through its own list, from the far end: each gets its file's pixels,

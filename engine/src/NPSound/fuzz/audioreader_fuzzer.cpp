@@ -23,7 +23,8 @@ void Check(NPAudioReader& reader, const uint8_t* bytes, size_t size) {
     }
     uint32_t offset, length, frequency, format, byteRate, channels, codec, bits;
     std::unique_ptr<char[]> data;
-    if (!reader.Read(file, offset, length, frequency, format, byteRate, channels, codec, bits, data, true)) {
+    if (!reader.Read(file, offset, length, frequency, format, byteRate, channels, codec, bits, data, true,
+                     NPAudioReader::kMaxSampleBytes)) {
         if (data) {
             abort();
         }

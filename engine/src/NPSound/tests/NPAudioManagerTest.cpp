@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "NPAudio.h"
 #include "NPAudioChannel.h"
@@ -15,6 +16,7 @@
 #include "NPSoundTestSupport.h"
 #include "TestSupport.h"
 #include "r3aAppPath.h"
+#include "r3aFile.h"
 #include "r3aSound.h"
 
 namespace NPAudioManagerTestCases {
@@ -295,24 +297,65 @@ TEST_F(ManagerTest, MusicThreadWakesPeriodicallyAndEndsAtOnce) {
 
 // ---- Loaded ahead --------------------------------------------------------------------------------
 
-// An effect loaded ahead is registered from what the helper decoded, even when its file has changed
-// since (the start reads each once); an effect not on the list and one that does not decode are
-// read as before, and what no registration took is dropped.
+// An effect loaded ahead is registered from what the helper decoded while its file is the one
+// decoded; a file changed since is read again, one that did not decode is not tried a second time,
+// an effect not on the list is read as before, and what no registration took is dropped.
 TEST_F(ManagerTest, AnEffectLoadedAheadIsRegisteredFromTheHelpersCopy) {
     const std::string ahead = Wav("sfx/ahead.wav", 300);
+    const std::string changed = Wav("sfx/changed.wav", 400);
     const std::string unused = Wav("sfx/unused.wav", 500);
     mDir.Write("Sound/sfx/broken.wav", "RIFF but nothing after");
-    ASSERT_TRUE(NPAudioEntryTable::LoadAhead({ahead, "Sound/sfx/broken.wav", unused}));
+    ASSERT_TRUE(NPAudioEntryTable::LoadAhead({ahead, changed, "Sound/sfx/broken.wav", unused}));
     EXPECT_TRUE(NPAudioEntryTable::LoadAhead({ahead})); // listed already: loaded once
     // The caller loads what the helper has not reached: only the helper's share is counted.
-    EXPECT_LE(NPAudioEntryTable::FinishLoadingAhead(), 2u);
-    mDir.Write(ahead, "RIFF but nothing after");
-    const int16_t effect = mSFX->AddSFX(ahead, 0);
-    EXPECT_EQ(effect, 1);
+    EXPECT_LE(NPAudioEntryTable::FinishLoadingAhead(), 3u);
+    EXPECT_EQ(NPAudioEntryTable::LoadedAheadBytes(), 3u * 4410u * 2u);
+    mDir.Write(changed, "RIFF but nothing after");
+    testsupport::LogCapture log;
+    EXPECT_EQ(mSFX->AddSFX(ahead, 0), 1);
+    EXPECT_EQ(mSFX->AddSFX(changed, 0), -1);
+    EXPECT_TRUE(log.Contains("changed.wav changed since it was made ahead"));
     EXPECT_EQ(mSFX->AddSFX("Sound/sfx/broken.wav", 0), -1);
+    EXPECT_FALSE(log.Contains("broken.wav")) << "read a second time";
     EXPECT_EQ(NPAudioEntryTable::DropLoadedAhead(), 1u); // unused.wav
     EXPECT_EQ(mSFX->AddSFX(unused, 0), 2);
     EXPECT_EQ(NPAudioEntryTable::DropLoadedAhead(), 0u);
+}
+
+// Effects stay decoded while registered: one longer than thirty seconds is refused with a line, and
+// an update folder's copy so long gives way to the shipped effect; music may be longer. The list
+// of sounds loaded ahead leaves such a sound to its registration, and holds no more than its budget.
+TEST_F(ManagerTest, ALongEffectIsRefusedAndNotLoadedAhead) {
+    testsupport::FileSandbox sandbox;
+    // Mono 16-bit at 22,050 frames a second: 131 s take just over the effects' bound.
+    const uint32_t longFrames = NPAudioReader::kMaxEffectSampleBytes / 2 + 22050;
+    const std::string longWav = ToneWav(22050, 200, longFrames);
+    sandbox.Bundle().Write("Sound/sfx/jingle.wav", ToneWav(22050, 300, 4410));
+    sandbox.Bundle().Write("Sound/sfx/long.wav", longWav);
+    sandbox.Bundle().Write("Sound/bgm/long.wav", longWav);
+    sandbox.Home().Write("Library/Caches/Upgrade/Sound/sfx/jingle.wav", longWav);
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Sound/sfx/jingle.wav\n");
+    r3aFileReloadUpdateList();
+    std::vector<std::string> listed = {"Sound/sfx/long.wav", "Sound/bgm/long.wav"};
+    // Short ones of 0.2 s (17,640 bytes) beyond the budget's worth.
+    for (size_t i = 0; i * 4410u * 2u <= NPAudioEntryTable::kMaxLoadedAheadBytes; ++i) {
+        listed.push_back("Sound/sfx/short" + std::to_string(i) + ".wav");
+        sandbox.Bundle().Write(listed.back(), ToneWav(22050, 300, 4410));
+    }
+    ASSERT_TRUE(NPAudioEntryTable::LoadAhead(listed));
+    NPAudioEntryTable::FinishLoadingAhead();
+    EXPECT_LE(NPAudioEntryTable::LoadedAheadBytes(), NPAudioEntryTable::kMaxLoadedAheadBytes);
+    EXPECT_GT(NPAudioEntryTable::LoadedAheadBytes(), NPAudioEntryTable::kMaxLoadedAheadBytes / 2);
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(mSFX->AddSFX("Sound/sfx/long.wav", 0), -1);
+    EXPECT_TRUE(log.Contains("bytes of samples is more than allowed (5760000)"));
+    const int16_t jingle = mSFX->AddSFX("Sound/sfx/jingle.wav", 0);
+    ASSERT_GT(jingle, 0);
+    EXPECT_EQ(mSFX->GetEntries().Get(jingle)->info.size, 4410u * 2u);
+    EXPECT_TRUE(log.Contains("the update folder's Sound/sfx/jingle.wav is refused (not a readable sound)"));
+    EXPECT_GT(mBGM->AddPreservedBGM("Sound/bgm/long.wav"), 0);
+    NPAudioEntryTable::DropLoadedAhead();
 }
 
 // ---- No device -----------------------------------------------------------------------------------

@@ -38,7 +38,7 @@ protected:
         r3aFile* file = r3aFileOpen(name.c_str(), "rb", nullptr);
         EXPECT_NE(file, nullptr) << name;
         d.ok = reader.Read(file, d.offset, d.size, d.frequency, d.format, d.byteRate, d.channels, d.codec,
-                           d.bits, d.data, true);
+                           d.bits, d.data, true, NPAudioReader::kMaxSampleBytes);
         return d;
     }
 
