@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -433,6 +434,30 @@ TEST_F(AnaSqlitePersistHandlerTest, ADamagedStoreIsMovedAsideAndMadeAnew) {
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(static_cast<TestRecord&>(*back).text, "after");
     }
+}
+
+// A store another user owns (a run under another account made it) is left as it is, and the
+// records go to a store of the user's own beside it, with one line.
+TEST_F(AnaSqlitePersistHandlerTest, AnotherUsersStoreIsLeftAndOneOfTheUsersOwnTakesTheRecords) {
+    constexpr uid_t kOther = 54321;
+    StoreRecords(3);
+    store.reset();
+    if (geteuid() == kOther || chown(File().c_str(), kOther, static_cast<gid_t>(-1)) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user here";
+    }
+    const std::string theirs = dir.Read(".analytics.db");
+    testsupport::LogCapture log;
+    store = std::make_unique<AnaSqlitePersistHandler>(dir.Path());
+    ASSERT_TRUE(store->initDB(nullptr));
+    StoreRecords(2);
+    EXPECT_EQ(store->getObjectCount(nullptr), 2);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(File() + " belongs to another user"), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(dir.Read(".analytics.db"), theirs);
+    struct stat info {};
+    ASSERT_EQ(stat((File() + "." + std::to_string(geteuid())).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid());
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(AnaSqlitePersistHandlerTest, ASoundStoreWithRowsIsOpenedAsItIs) {
