@@ -154,7 +154,8 @@ void ConfigManager::requestConfigResponse(const APIResponse& response) {
         copied = true;
     }
     if (const auto sso = ConfigNumber(answer, "Common_SSO")) {
-        if (const auto whole = host::CheckedInteger<int64_t>(*sso)) {
+        // An integer is checked as one: through a double, INT64_MAX reads as 2^63 and is refused.
+        if (const auto whole = host::CheckedJsonInteger<int64_t>(answer["Common_SSO"])) {
             mConfig["CommonSSo"] = PlistValue::Integer(*whole);
             copied = true;
         } else {

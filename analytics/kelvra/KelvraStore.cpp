@@ -139,7 +139,8 @@ KelvraStore& KelvraStore::getInstance() {
 }
 
 KelvraStore::KelvraStore(std::string documentsDir)
-    : mDocuments(std::move(documentsDir)), mPath(mDocuments + "/" + kDatabaseName),
+    : mDocuments(std::move(documentsDir)),
+      mPath(anastore::OwnStorePath(mDocuments + "/" + kDatabaseName, "KelvraStore")),
       mTaskQueue(std::make_unique<AnaOperationQueue>(1)) {
     // Opened as the store's first task: the database's file syncs stay off the thread that starts
     // the client (the main thread, before the first frame). A read on the caller's thread that
@@ -174,6 +175,9 @@ sqlite3* KelvraStore::getDB() {
     std::lock_guard<std::recursive_mutex> lock(mDbMutex);
     if (mDb != nullptr) {
         return mDb;
+    }
+    if (mPath.empty()) {
+        return nullptr; // no store of the user's own (said when the name was settled)
     }
     // The file is made owner-only before SQLite first writes to it; a link in its place is refused.
     const auto prepare = [this] {

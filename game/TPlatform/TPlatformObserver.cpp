@@ -98,7 +98,7 @@ void TPlatformObserver::NotifyLoginReally() {
     // The receivers of 211 read the login state, so it is complete before the event.
     TPlatformUtil* platform = TPlatformUtil::GetIns();
     platform->DelTokens();
-    platform->mLoginPlatform = mLoginRet.platform;
+    platform->SetLoginPlatform(mLoginRet.platform);
     platform->SetOpenId(mLoginRet.open_id);
     for (const TokenRet& token : mLoginRet.token) {
         platform->SetToken(SlotOfPlatformToken(token.type), token.value, token.expiration);

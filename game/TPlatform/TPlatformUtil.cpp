@@ -97,10 +97,20 @@ void TPlatformUtil::LoginPlatform(int32_t platform) {
 
 void TPlatformUtil::LogoutPlatform() {
     mLaunchOpenId.clear();
-    mLoginPlatform = kPlatformNone;
+    SetLoginPlatform(kPlatformNone);
     mOpenId.clear();
     DelTokens();
     Wrapper()->NuboLogout();
+}
+
+void TPlatformUtil::SetLoginPlatform(int32_t platform) {
+    if (platform == mLoginPlatform) {
+        return;
+    }
+    mLoginPlatform = platform;
+    if (sLoginPlatformListener != nullptr) {
+        sLoginPlatformListener();
+    }
 }
 
 void TPlatformUtil::DelTokens() {

@@ -87,6 +87,13 @@ public:
 
     // 0 none, 1 Ostrell, 2 Zimo.
     int32_t GetLoginPlatform() const { return mLoginPlatform; }
+    // Sets the login platform; a change is told to the listener (the shell's crash report names
+    // the platform, before the game server has answered the login). Null: nobody listens.
+    void SetLoginPlatform(int32_t platform);
+    using LoginPlatformListener = void (*)();
+    static void SetLoginPlatformListener(LoginPlatformListener listener) {
+        sLoginPlatformListener = listener;
+    }
     bool IsInitialized() const { return mInitialized; }
     // Update calls since the process started; the frame-loop checks read it.
     uint32_t GetUpdateCount() const { return mUpdateCount; }
@@ -115,6 +122,8 @@ public:
 private:
     TPlatformUtil();
     ~TPlatformUtil();
+
+    static inline LoginPlatformListener sLoginPlatformListener = nullptr;
 
     std::unique_ptr<TPlatformObserver> mObserver;
     std::string mOpenId;

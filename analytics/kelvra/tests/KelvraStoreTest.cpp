@@ -466,6 +466,28 @@ TEST_F(KelvraStoreTest, ADamagedDatabaseIsMovedAsideAndMadeAnew) {
     }
 }
 
+// A database another user owns is left as it is; the events go to a store of the user's own
+// beside it, with one line.
+TEST_F(KelvraStoreTest, AnotherUsersDatabaseIsLeftAndOneOfTheUsersOwnTakesTheEvents) {
+    constexpr uid_t kOther = 54321;
+    Open();
+    InsertRows(3, KelvraStore::kStatusPending, 100);
+    mStore.reset();
+    if (::geteuid() == kOther || ::chown(DatabasePath().c_str(), kOther, static_cast<gid_t>(-1)) != 0) {
+        GTEST_SKIP() << "only root can give a file to another user here";
+    }
+    const std::string theirs = mHome.Read("Documents/corvane_analysis.db");
+    testsupport::LogCapture log;
+    KelvraStore& store = Open();
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(DatabasePath() + " belongs to another user"), std::string::npos)
+        << log.Lines()[0];
+    EXPECT_EQ(store.databasePath(), DatabasePath() + "." + std::to_string(::geteuid()));
+    Store(Custom("after"));
+    EXPECT_EQ(store.getStoredEventsNum(), 1u);
+    EXPECT_EQ(mHome.Read("Documents/corvane_analysis.db"), theirs);
+}
+
 // A database found damaged while it is in use (a statement answers that it is corrupt) is moved
 // aside as at an open, not deleted: the user's unsent events stay on the disk, and a new store
 // takes events at once.

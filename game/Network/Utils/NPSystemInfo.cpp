@@ -112,8 +112,14 @@ int32_t NPSystemInfo::GetScreenHeight() {
 
 void NPSystemInfo::GetUUID(char* buffer, int32_t n) {
     std::string uuid;
-    if (!host::KeychainRead(kKeychainName, kKeychainName, uuid) || uuid.empty()) {
+    std::string damage;
+    if (!host::KeychainRead(kKeychainName, kKeychainName, uuid, &damage) || uuid.empty()) {
         uuid = host::NewUUID();
+        if (!damage.empty()) {
+            // The server then sees another device: said once, without the file's contents.
+            r3aLog("the keychain %s cannot be read whole (%s): the device gets a new identifier",
+                   host::KeychainPath().c_str(), damage.c_str());
+        }
         std::string why;
         if (!host::KeychainStore(kKeychainName, kKeychainName, uuid, &why)) {
             r3aLog("save uuid error: %s", why.c_str());

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -69,11 +70,16 @@ void SetWhy(std::string* why, const std::string& text) {
     }
 }
 
-// Malformed lines are skipped: one damaged entry does not cost the others.
-std::vector<KeychainEntry> Load() {
+// Malformed lines are skipped: one damaged entry does not cost the others. trouble (when given)
+// says why the file, there, could not be read whole; it never quotes the file.
+std::vector<KeychainEntry> Load(std::string* trouble = nullptr) {
     std::vector<KeychainEntry> entries;
-    const int fd = OpenRegularFileBelow(HomeDirectory(), kKeychainPath, O_RDONLY);
+    std::string why;
+    const int fd = OpenRegularFileBelow(HomeDirectory(), kKeychainPath, O_RDONLY, &why);
     if (fd < 0) {
+        if (errno != ENOENT) {
+            SetWhy(trouble, why);
+        }
         return entries;
     }
     std::string text;
@@ -82,10 +88,17 @@ std::vector<KeychainEntry> Load() {
     while ((n = read(fd, buffer, sizeof(buffer))) > 0 && text.size() <= kMaxFileBytes) {
         text.append(buffer, static_cast<size_t>(n));
     }
+    const int readError = n < 0 ? errno : 0;
     close(fd);
-    if (text.size() > kMaxFileBytes) {
+    if (readError != 0) {
+        SetWhy(trouble, strerror(readError));
         return entries;
     }
+    if (text.size() > kMaxFileBytes) {
+        SetWhy(trouble, "larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return entries;
+    }
+    size_t damaged = 0;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -94,17 +107,22 @@ std::vector<KeychainEntry> Load() {
         }
         const std::string line = text.substr(start, end - start);
         start = end + 1;
-        const size_t first = line.find(' ');
-        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-        if (second == std::string::npos) {
+        if (line.empty()) {
             continue;
         }
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
         KeychainEntry entry;
-        if (FromHex(line.substr(0, first), entry.account) &&
+        if (second != std::string::npos && FromHex(line.substr(0, first), entry.account) &&
             FromHex(line.substr(first + 1, second - first - 1), entry.service) &&
             FromHex(line.substr(second + 1), entry.password)) {
             entries.push_back(std::move(entry));
+        } else {
+            ++damaged;
         }
+    }
+    if (damaged > 0) {
+        SetWhy(trouble, std::to_string(damaged) + (damaged == 1 ? " damaged line" : " damaged lines"));
     }
     return entries;
 }
@@ -128,13 +146,16 @@ std::string KeychainPath() {
     return HomeDirectory() + "/" + kKeychainPath;
 }
 
-bool KeychainRead(const std::string& account, const std::string& service, std::string& password) {
-    for (const KeychainEntry& entry : Load()) {
+bool KeychainRead(const std::string& account, const std::string& service, std::string& password,
+                  std::string* why) {
+    std::string trouble;
+    for (const KeychainEntry& entry : Load(&trouble)) {
         if (entry.account == account && entry.service == service) {
             password = entry.password;
             return true;
         }
     }
+    SetWhy(why, trouble);
     return false;
 }
 

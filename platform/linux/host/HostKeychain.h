@@ -10,7 +10,10 @@ namespace host {
 std::string KeychainPath();
 
 // The password stored for account and service; false when there is none (or the file is unreadable).
-bool KeychainRead(const std::string& account, const std::string& service, std::string& password);
+// With false, why (when given) says what kept the file from being read whole (the system's
+// reason, "larger than ...", "N damaged lines"); it is empty when the file is absent or sound.
+bool KeychainRead(const std::string& account, const std::string& service, std::string& password,
+                  std::string* why = nullptr);
 
 // Stores password for account and service, replacing any entry of the same names. The file is
 // rewritten beside itself and renamed into place, so a crash leaves the old or the new keychain.

@@ -261,8 +261,10 @@ void InstallUncaughtExceptionHandler(bool offerMail) {
         shell::OfferPendingCrashReport(logDir);
     }
     shell::RefreshCrashReportContext();
-    // A login or a logout changes whom a report names.
+    // A login or a logout changes whom a report names; a platform login names its platform at
+    // once, before the game server knows the account.
     HalvornGame::ProfileManager::SetAccountListener(&shell::RefreshCrashReportContext);
+    HalvornGame::TPlatformUtil::SetLoginPlatformListener(&shell::RefreshCrashReportContext);
     std::string pending = logDir + "/" + shell::kPendingName;
     std::string report = logDir + "/" + shell::kReportName;
     if (!host::InstallCrashSignals(pending.c_str(), report.c_str()) && !host::CrashSignalsInstalled()) {

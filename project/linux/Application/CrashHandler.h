@@ -46,8 +46,8 @@ std::string BuildCrashMailURL(const std::string& address, const CrashReport& rep
 std::string SupportMailAddress();
 
 // Sets the text every crash report carries (subject line and application lines) from the current
-// account, login platform, version code and device. Called again once the game is up and after
-// every login and logout.
+// account, login platform, version code and device. Called again once the game is up, after
+// every login and logout, and whenever the login platform changes.
 void RefreshCrashReportContext();
 
 // Reads logDir/crash.report, moves it aside (crash.report.sent) so it is offered once, and opens

@@ -177,7 +177,11 @@ int32_t AnaSqlitePersistHandler::initDBFile(AnaError* error) {
         AnaErrorPopulator::populateError(error, kInvalidArgument, "fialed to init database,db path nil");
         return -1;
     }
-    mDbFile = mAnaDbPath + "/" + kDBFileName;
+    mDbFile = anastore::OwnStorePath(mAnaDbPath + "/" + kDBFileName, "Analytics");
+    if (mDbFile.empty()) {
+        AnaErrorPopulator::populateError(error, kStoreNotOpen, "no store of the user's own");
+        return -1;
+    }
     return 0;
 }
 

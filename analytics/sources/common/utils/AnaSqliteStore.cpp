@@ -6,16 +6,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "r3aLog.h"
 
 namespace anastore {
 
 namespace {
 
-// The journals SQLite keeps beside a database: a hot one left with a new store would be rolled
-// into it, so they go where the database goes, ahead of it (a store whose journal could not move
-// stays whole).
-constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm", ""};
+// The store and the journals SQLite keeps beside it, in the order they move: the store first, so
+// that a store that could not move keeps its journal (a hot one holds what it needs to be whole).
+// A journal left with a new store would be rolled into it, so a store whose journal could not
+// follow it is put back.
+constexpr const char* kCompanions[] = {"", "-journal", "-wal", "-shm"};
 
 // What makes the store damaged, or empty when it is sound or merely could not be checked now.
 // quick_check reads every page once but skips the index cross-checks of integrity_check, which
@@ -73,22 +77,59 @@ sqlite3* OpenChecked(const std::string& path, int flags, const std::function<boo
     return Open(path, flags, prepare);
 }
 
+std::string OwnStorePath(const std::string& path, const char* who) {
+    const uid_t self = ::geteuid();
+    const auto foreign = [self](const std::string& file, uid_t& owner) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || info.st_uid == self) {
+            return false;
+        }
+        owner = info.st_uid;
+        return true;
+    };
+    uid_t owner = 0;
+    if (!foreign(path, owner)) {
+        return path;
+    }
+    const std::string own = path + "." + std::to_string(self);
+    uid_t ownOwner = 0;
+    if (foreign(own, ownOwner)) {
+        r3aLog("%s: the stores %s and %s belong to other users (%u, %u); nothing is recorded", who,
+               path.c_str(), own.c_str(), static_cast<unsigned>(owner), static_cast<unsigned>(ownOwner));
+        return "";
+    }
+    r3aLog("%s: the store %s belongs to another user (%u) and is left as it is; the records are kept in %s",
+           who, path.c_str(), static_cast<unsigned>(owner), own.c_str());
+    return own;
+}
+
 bool MoveAside(const std::string& path, const std::string& damage, const char* who) {
     const std::string aside = path + kDamagedSuffix;
+    size_t moved = 0;
     for (const char* suffix : kCompanions) {
         const std::string from = path + suffix;
         const std::string to = aside + suffix;
         if (std::rename(from.c_str(), to.c_str()) == 0) {
+            ++moved;
             continue;
         }
         if (errno == ENOENT) {
             if (*suffix != '\0') {
                 std::remove(to.c_str()); // an older damaged store's journal does not belong to this one
             }
+            ++moved;
             continue;
         }
+        const int error = errno;
+        // Back where they were, so the store stays with its journals.
+        while (moved > 0) {
+            --moved;
+            const std::string back = path + kCompanions[moved];
+            const std::string there = aside + kCompanions[moved];
+            std::rename(there.c_str(), back.c_str());
+        }
         r3aLog("%s: the store %s is damaged (%s) and cannot be moved aside: %s", who, path.c_str(),
-               damage.c_str(), std::strerror(errno));
+               damage.c_str(), std::strerror(error));
         return false;
     }
     r3aLog("%s: the store %s is damaged (%s); it is kept as %s and a new one is made", who, path.c_str(),

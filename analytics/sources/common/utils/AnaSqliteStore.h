@@ -20,6 +20,13 @@ constexpr const char* kDamagedSuffix = ".damaged";
 sqlite3* OpenChecked(const std::string& path, int flags, const std::function<bool()>& prepare,
                      const char* who);
 
+/// The store the game keeps its records in for the store meant at path: path itself when nothing
+/// is there or the file is the user's own; when another user owns it (a run under another
+/// account made it), path + "." + the user's id, with one log line naming who, as that user's
+/// file is theirs to read and may not be written. Empty, with a log line, when that name too is
+/// another user's.
+std::string OwnStorePath(const std::string& path, const char* who);
+
 /// Moves the closed store at path aside as path + kDamagedSuffix, its journals alongside, with one
 /// log line naming who and damage (what SQLite said). False, with a log line, when it could not be
 /// moved; the store is then left where it is.

@@ -93,6 +93,33 @@ TEST(NPSystemInfo, KeepsTheUUIDUntilItsKeychainEntryGoes) {
     host::SetHomeOverride("");
 }
 
+// A keychain that cannot be read whole costs the device its identifier: one line says so, and
+// names nothing the file held.
+TEST(NPSystemInfo, ADamagedKeychainGivesANewUUIDWithOneLine) {
+    testsupport::TempDir home;
+    host::SetHomeOverride(home.Path());
+    const std::string first = Filled(NPSystemInfo::GetUUID);
+    std::string file = home.Read("Library/Keychain");
+    ASSERT_FALSE(file.empty());
+    file.insert(file.size() / 2, "zz"); // the entry's password is no longer hex
+    home.Write("Library/Keychain", file);
+    {
+        testsupport::LogCapture log;
+        const std::string second = Filled(NPSystemInfo::GetUUID);
+        EXPECT_EQ(second.size(), 36u);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(Filled(NPSystemInfo::GetUUID), second);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string line = log.Lines()[0];
+        EXPECT_NE(line.find(host::KeychainPath() +
+                            " cannot be read whole (1 damaged line): the device gets a new identifier"),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(line.find(first), std::string::npos) << line;
+    }
+    host::SetHomeOverride("");
+}
+
 } // namespace
 
 } // namespace NPSystemInfoTestCases

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "HostPaths.h"
 #include "TestSupport.h"
@@ -48,6 +49,39 @@ TEST_F(Keychain, ADamagedLineCostsOnlyItsOwnEntry) {
     ASSERT_TRUE(host::KeychainRead("ab", "cd", value));
     EXPECT_EQ(value, "ef");
     EXPECT_FALSE(host::KeychainRead("a", "b", value));
+}
+
+// A read that finds nothing says why when the file was there but could not be read whole, and
+// nothing when the file is absent or sound; the reason never quotes the file.
+TEST_F(Keychain, AFailedReadSaysWhatKeptTheFileFromBeingRead) {
+    const struct {
+        const char* name;
+        std::string text; // the file; empty: none
+        bool link;        // a link to the text in place of the file
+        const char* why;
+    } cases[] = {
+        {"absent", "", false, ""},
+        {"sound, other entries", "6162 6364 6566\n", false, ""},
+        {"damaged", "secret-value\n6162 6364 6566\n\x01\x02 zz zz\n", false, "2 damaged lines"},
+        {"too large", std::string((1 << 20) + 1, 'a'), false, "larger than 1048576 bytes"},
+        {"a link", "6162 6364 6566\n", true, "a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(host::KeychainPath().c_str());
+        if (c.link) {
+            const std::string target = mHome.Write("elsewhere", c.text);
+            ASSERT_TRUE(host::CreateDirectories(mHome.Path() + "/Library"));
+            ASSERT_EQ(symlink(target.c_str(), host::KeychainPath().c_str()), 0);
+        } else if (!c.text.empty()) {
+            mHome.Write("Library/Keychain", c.text);
+        }
+        std::string value = "untouched";
+        std::string why = "untouched";
+        EXPECT_FALSE(host::KeychainRead("app", "app", value, &why));
+        EXPECT_EQ(value, "untouched");
+        EXPECT_EQ(why, c.why);
+    }
 }
 
 } // namespace

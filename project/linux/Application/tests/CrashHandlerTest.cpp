@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "HostOpenURL.h"
 #include "HostPaths.h"
 #include "ProfileManager.h"
+#include "TPlatformObserver.h"
+#include "TPlatformUtil.h"
 #include "TestSupport.h"
 
 namespace CrashHandlerTestCases {
@@ -205,6 +208,29 @@ TEST(CrashHandlerTest, ReportThatIsNoRegularFileIsRemovedUnread) {
     }
 }
 
+// The mail URL offered at the next start after a crashed run in which the handlers were
+// installed with a profile, then beforeCrash ran; empty when no single mail was offered.
+std::string MailAfterCrash(const std::function<void()>& beforeCrash) {
+    testsupport::TempDir home;
+    pid_t pid = fork();
+    if (pid == 0) {
+        host::SetHomeOverride(home.Path());
+        HalvornGame::ProfileManager::Create();
+        InstallUncaughtExceptionHandler(false);
+        beforeCrash();
+        WriteThroughNull();
+        _exit(5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status)) {
+        return "";
+    }
+    FakeSpawner spawner;
+    shell::OfferPendingCrashReport(home.Path() + "/Log");
+    return spawner.calls.size() == 1 && spawner.calls[0].size() == 2 ? spawner.calls[0][1] : "";
+}
+
 // The report names the account the player logged in with after the handlers were installed; a
 // line break in the id cannot add lines of its own to the report.
 TEST(CrashHandlerTest, TheReportNamesTheAccountOfTheLatestLogin) {
@@ -217,23 +243,43 @@ TEST(CrashHandlerTest, TheReportNamesTheAccountOfTheLatestLogin) {
         {"acct_7\nName: forged", "%3Cbr%3Eacct_7%3FName%3A%20forged%3Cbr%3E"},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir home;
-        pid_t pid = fork();
-        if (pid == 0) {
-            host::SetHomeOverride(home.Path());
-            HalvornGame::ProfileManager::Create();
-            InstallUncaughtExceptionHandler(false);
-            HalvornGame::ProfileManager::self->SetAccountId(c.account);
-            WriteThroughNull();
-            _exit(5);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        FakeSpawner spawner;
-        EXPECT_TRUE(shell::OfferPendingCrashReport(home.Path() + "/Log"));
-        ASSERT_EQ(spawner.calls.size(), 1u);
-        EXPECT_NE(spawner.calls[0][1].find(c.inMail), std::string::npos) << spawner.calls[0][1];
+        const std::string mail =
+            MailAfterCrash([&c] { HalvornGame::ProfileManager::self->SetAccountId(c.account); });
+        EXPECT_NE(mail.find(c.inMail), std::string::npos) << mail;
+    }
+}
+
+// A platform login names its platform in the report as soon as it is delivered, before the game
+// server has answered it with an account; the platform logout takes it away again.
+TEST(CrashHandlerTest, TheReportNamesThePlatformAsSoonAsItIsSet) {
+    using HalvornGame::TPlatformUtil;
+    struct Case {
+        int32_t platform;
+        bool logout;
+        const char* inMail; // the subject line as it stands in the mail URL
+    };
+    const Case cases[] = {
+        {TPlatformUtil::kPlatformZimo, false, "%3Cbr%3Eacct_9%20Platform%3A%20Zimo%3Cbr%3E"},
+        {TPlatformUtil::kPlatformOstrell, false, "%3Cbr%3Eacct_9%20Platform%3A%20Ostrell%3Cbr%3E"},
+        {TPlatformUtil::kPlatformZimo, true, "%3Cbr%3Eacct_9%3Cbr%3E"},
+    };
+    for (const Case& c : cases) {
+        const std::string mail = MailAfterCrash([&c] {
+            HalvornGame::ProfileManager::self->SetAccountId("acct_9");
+            TPlatformUtil* platform = TPlatformUtil::GetIns();
+            HalvornGame::TPlatformObserver* observer = platform->GetObserver();
+            observer->WaitLoginBack(c.platform);
+            LoginRet login;
+            login.flag = eNuboResult_Succ;
+            login.platform = c.platform;
+            login.open_id = "open-9";
+            observer->OnLoginNotify(login);
+            observer->OnDataPolling();
+            if (c.logout) {
+                platform->LogoutPlatform();
+            }
+        });
+        EXPECT_NE(mail.find(c.inMail), std::string::npos) << mail;
     }
 }
 
