@@ -12,6 +12,7 @@
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace NPGUILanguageTestCases {
 
@@ -162,7 +163,46 @@ TEST_F(LanguageTest, ZeroPaddedTablesAreReadUpToTheCap) {
         NPGUILanguage table;
         EXPECT_EQ(table.LoadCSV("GUI/Language.csv"), c.read);
         EXPECT_EQ(TextIn(table, "K", 0), c.read ? L"Hello" : L"");
-        EXPECT_EQ(log.Contains("GUI/Language.csv is larger than 1048576 bytes; not read"), !c.read);
+        EXPECT_EQ(log.Contains("GUI/Language.csv is larger than " + std::to_string(NPGUILanguage::kMaxCSVBytes) +
+                               " bytes; not read"),
+                  !c.read);
+    }
+}
+
+// An update-folder copy stands in for the shipped table only when it gives every text the shipped
+// table gives in the selected column; otherwise the update folder's one line refuses it and the
+// shipped table serves. Its bound is the update folder's, so a copy the folder takes is read.
+TEST_F(LanguageTest, AnUpdateCopyServesOnlyWhenItKeepsTheShippedTexts) {
+    EXPECT_EQ(int64_t{NPGUILanguage::kMaxCSVBytes}, r3a::UpdateCopyByteLimit("GUI/Language.csv"));
+    WriteBundle("GUI/Language.csv", "Key,Number,English,Chinese\nK,7,Hello,Ni\nJ,8,Bye,\nE,9,,Kong\n");
+    const std::string header = "Key,Number,English\n";
+    const struct {
+        const char* what;
+        std::string copy;
+        const wchar_t* k; // the text served for K
+        const char* refusal;
+    } cases[] = {
+        {"new texts and a new key", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr},
+        {"blank lines past 1 MiB", header + "K,7,Hi\nJ,8,Later\n" + std::string(2u << 20, '\n') + "N,9,New\n", L"Hi",
+         nullptr},
+        {"a table of something else", "a,b,c\n1,2,3\nx,y,z\n", L"Hello",
+         "it lacks 2 of the 2 texts of the shipped table, J among them"},
+        {"a shipped text left empty", header + "K,7,Hi\nJ,8,\n", L"Hello",
+         "it lacks 1 of the 2 texts of the shipped table, J among them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mSandbox.Home().Write("Library/Caches/Upgrade/GUI/Language.csv", c.copy);
+        mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "GUI/Language.csv\n");
+        r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
+        NPGUILanguage table;
+        EXPECT_TRUE(table.LoadCSV("GUI/Language.csv"));
+        EXPECT_EQ(TextIn(table, "K", 0), c.k);
+        EXPECT_EQ(table.GetLines().count("N"), c.refusal == nullptr ? 1u : 0u);
+        EXPECT_EQ(log.Contains(std::string("the update folder's GUI/Language.csv is refused (") +
+                               (c.refusal != nullptr ? c.refusal : "") + "); the shipped copy is read"),
+                  c.refusal != nullptr);
     }
 }
 
