@@ -89,8 +89,10 @@ bool HasText(const NPGUILanguage::Line& line, size_t column) {
     return column < line.texts.size() && !line.texts[column].empty();
 }
 
-// Why a table from the update folder cannot stand in for the shipped one: the texts the shipped
-// table gives in the selected column that the copy does not. Empty when it gives them all.
+// Why a table from the update folder cannot stand in for the shipped one: it lacks most of the
+// texts the shipped table gives in the selected column, as a table of something else does. An
+// older table that lacks a few keys is taken: the game's own texts fall back to their table for
+// those. Empty when the copy may serve.
 std::string MissingTexts(const NPGUILanguage::LineMap& copy, const NPGUILanguage::LineMap& shipped) {
     const size_t column = NPConfig::mGlobalLang;
     size_t texts = 0;
@@ -107,7 +109,7 @@ std::string MissingTexts(const NPGUILanguage::LineMap& copy, const NPGUILanguage
             ++missing;
         }
     }
-    if (missing == 0) {
+    if (missing * 2 <= texts) {
         return std::string();
     }
     return "it lacks " + std::to_string(missing) + " of the " + std::to_string(texts) +

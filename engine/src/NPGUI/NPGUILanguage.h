@@ -59,9 +59,9 @@ public:
     /// line, when it cannot be read or is larger than kMaxCSVBytes.
     ///
     /// Both loaders judge an update-folder copy against the shipped table: a copy that cannot be
-    /// read, or that lacks a text the shipped table gives in the selected column (a table of
-    /// another game or no table at all would leave the pages without text), is refused with the
-    /// update folder's one log line and the shipped table is read instead.
+    /// read, or that lacks most of the texts the shipped table gives in the selected column (a
+    /// table of something else would leave the pages without text), is refused with the update
+    /// folder's one log line and the shipped table is read instead.
     bool LoadCSV(const std::string& path);
     /// Adds the lines of a binary file (through the update folder); false when it cannot be
     /// opened or ends inside a line (the lines before that are kept).

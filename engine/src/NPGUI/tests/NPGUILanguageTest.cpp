@@ -169,12 +169,12 @@ TEST_F(LanguageTest, ZeroPaddedTablesAreReadUpToTheCap) {
     }
 }
 
-// An update-folder copy stands in for the shipped table only when it gives every text the shipped
-// table gives in the selected column; otherwise the update folder's one line refuses it and the
+// An update-folder copy stands in for the shipped table unless it lacks most of the texts the
+// shipped table gives in the selected column; then the update folder's one line refuses it and the
 // shipped table serves. Its bound is the update folder's, so a copy the folder takes is read.
-TEST_F(LanguageTest, AnUpdateCopyServesOnlyWhenItKeepsTheShippedTexts) {
+TEST_F(LanguageTest, AnUpdateCopyServesUnlessItLacksMostShippedTexts) {
     EXPECT_EQ(int64_t{NPGUILanguage::kMaxCSVBytes}, r3a::UpdateCopyByteLimit("GUI/Language.csv"));
-    WriteBundle("GUI/Language.csv", "Key,Number,English,Chinese\nK,7,Hello,Ni\nJ,8,Bye,\nE,9,,Kong\n");
+    WriteBundle("GUI/Language.csv", "Key,Number,English,Chinese\nK,7,Hello,Ni\nJ,8,Bye,\nL,9,Later,\nE,9,,Kong\n");
     const std::string header = "Key,Number,English\n";
     const struct {
         const char* what;
@@ -182,13 +182,14 @@ TEST_F(LanguageTest, AnUpdateCopyServesOnlyWhenItKeepsTheShippedTexts) {
         const wchar_t* k; // the text served for K
         const char* refusal;
     } cases[] = {
-        {"new texts and a new key", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr},
-        {"blank lines past 1 MiB", header + "K,7,Hi\nJ,8,Later\n" + std::string(2u << 20, '\n') + "N,9,New\n", L"Hi",
-         nullptr},
+        {"new texts and a new key", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\nN,9,New\n", L"Hi", nullptr},
+        {"blank lines past 1 MiB", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\n" + std::string(2u << 20, '\n') + "N,9,New\n",
+         L"Hi", nullptr},
+        {"an older table without one text", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr},
         {"a table of something else", "a,b,c\n1,2,3\nx,y,z\n", L"Hello",
-         "it lacks 2 of the 2 texts of the shipped table, J among them"},
-        {"a shipped text left empty", header + "K,7,Hi\nJ,8,\n", L"Hello",
-         "it lacks 1 of the 2 texts of the shipped table, J among them"},
+         "it lacks 3 of the 3 texts of the shipped table, J among them"},
+        {"two shipped texts left empty", header + "K,7,Hi\nJ,8,\nL,9,\nN,9,New\n", L"Hello",
+         "it lacks 2 of the 3 texts of the shipped table, J among them"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
