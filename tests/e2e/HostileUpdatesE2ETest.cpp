@@ -226,11 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "8192 x 8192 pixels, over the 4096 x 4096 bound of downloaded textures", kBoxPanel},
         HostileCopy{"XmlOf5MiB", "Config/GameCore_Config.xml",
                     [] {
-                        const std::string shipped = Shipped("Config/GameCore_Config.xml");
-                        // Well-formed: the shipped document and a comment of 5 MiB after it.
-                        return shipped + "<!--" + std::string(5u << 20, ' ') + "-->\n";
+                        // Well-formed: the shipped document with a design width no number holds (which
+                        // a read of it would log) and a comment of 5 MiB after it.
+                        std::string copy = Shipped("Config/GameCore_Config.xml");
+                        const std::string width = "Width=\"960\"";
+                        copy.replace(copy.find(width), width.size(), "Width=\"99999999999\"");
+                        return copy + "<!--" + std::string(5u << 20, ' ') + "-->\n";
                     },
-                    "-byte bound of its kind", {true, nullptr, "built-in values kept"}}),
+                    "-byte bound of its kind", {true, nullptr, "is beyond 32 bits"}}),
     [](const ::testing::TestParamInfo<HostileCopy>& info) { return info.param.name; });
 
 // A language table between the old 1 MiB bound of the table reader and the update folder's 4 MiB
