@@ -491,13 +491,22 @@ struct FailureCase {
     const char* name;
     std::function<void(UpdatePeerPackage&, HttpTestPeer&)> spoil;
     int error;
-    const char* reason;  // what the service gives as the reason; null: the transfer library's words
-    bool remembered;     // refused for what the package is: the next start does not fetch it itself
-    uint64_t fileLimit;  // when not 0, no file may grow past this many bytes while it is installed
+    const char* reason; // what the service gives as the reason; null: the transfer library's words
+    bool remembered;    // refused for what the package is: the next start does not fetch it itself
+    uint64_t fileLimit; // when not 0, no file may grow past this many bytes while it is installed
 };
 
 void PrintTo(const FailureCase& param, std::ostream* out) {
     *out << param.name;
+}
+
+// Offers bytes, served by the HTTP peer at path, as the package.
+void Serve(UpdatePeerPackage& package, HttpTestPeer& http, const std::string& path,
+           const std::string& bytes) {
+    http.SetBody(path, bytes);
+    package.url = http.Url(path);
+    package.size = uint32_t(bytes.size());
+    package.md5 = Md5(bytes);
 }
 
 // Keeps every file this process writes under bytes while it lives (RLIMIT_FSIZE): a write past it
@@ -582,8 +591,8 @@ TEST_P(ResourceUpdateServiceFailureTest, AFailedPackageChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Downloads, ResourceUpdateServiceFailureTest,
     ::testing::Values(
-        FailureCase{"WrongMd5", [](UpdatePeerPackage& p, HttpTestPeer&) { p.md5 = Md5("something else"); },
-                    0, "it did not match its digest", false, 0},
+        FailureCase{"WrongMd5", [](UpdatePeerPackage& p, HttpTestPeer&) { p.md5 = Md5("something else"); }, 0,
+                    "it did not match its digest", false, 0},
         FailureCase{"UpperCaseMd5",
                     [](UpdatePeerPackage& p, HttpTestPeer&) {
                         for (char& c : p.md5) {
@@ -591,8 +600,8 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     0, "it did not match its digest", false, 0},
-        FailureCase{"ShorterThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size += 1; }, 0, nullptr,
-                    false, 0},
+        FailureCase{"ShorterThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size += 1; }, 0,
+                    nullptr, false, 0},
         FailureCase{"MoreThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size -= 1; }, 1, nullptr,
                     false, 0},
         // The server announces the whole package and closes the connection after 10 bytes of it.
@@ -607,33 +616,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileUrl", [](UpdatePeerPackage& p, HttpTestPeer&) { p.url = "file:///etc/hostname"; }, 1,
                     nullptr, false, 0},
         FailureCase{"NotAnArchive",
-                    [](UpdatePeerPackage& p, HttpTestPeer& h) {
-                        const std::string bytes = "not an archive";
-                        h.SetBody("/junk", bytes);
-                        p.url = h.Url("/junk");
-                        p.size = uint32_t(bytes.size());
-                        p.md5 = Md5(bytes);
-                    },
-                    2, "it did not unpack", true, 0},
+                    [](UpdatePeerPackage& p, HttpTestPeer& h) { Serve(p, h, "/junk", "not an archive"); }, 2,
+                    "it did not unpack", true, 0},
         FailureCase{"AnUnsafeName",
                     [](UpdatePeerPackage& p, HttpTestPeer& h) {
-                        const std::string bytes = ZipTestBuilder().Stored("../outside.bin", "x").Build();
-                        h.SetBody("/unsafe", bytes);
-                        p.url = h.Url("/unsafe");
-                        p.size = uint32_t(bytes.size());
-                        p.md5 = Md5(bytes);
+                        Serve(p, h, "/unsafe", ZipTestBuilder().Stored("../outside.bin", "x").Build());
                     },
                     2, "it did not unpack", true, 0},
         // 64 KiB of one byte deflate to far less than the 16 KiB that files may grow to: the
         // package is fetched whole and its unpacked file cannot be written.
         FailureCase{"AWriteFaultWhileUnpacking",
                     [](UpdatePeerPackage& p, HttpTestPeer& h) {
-                        const std::string bytes =
-                            ZipTestBuilder().Deflated("Config/big.bin", std::string(64 * 1024, 'b')).Build();
-                        h.SetBody("/big", bytes);
-                        p.url = h.Url("/big");
-                        p.size = uint32_t(bytes.size());
-                        p.md5 = Md5(bytes);
+                        Serve(
+                            p, h, "/big",
+                            ZipTestBuilder().Deflated("Config/big.bin", std::string(64 * 1024, 'b')).Build());
                     },
                     2, "the update folder could not be written", false, 16 * 1024}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -756,7 +752,8 @@ TEST_F(ResourceUpdateServiceTest, APackageThatWouldOverfillTheUpdateFolderIsRefu
         ASSERT_TRUE(service->StartUpdateResource()) << c.what;
         RunDownloads();
         ASSERT_EQ(listener.calls.size(), 1u) << c.what;
-        EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure") << c.what;
+        EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure")
+            << c.what;
         EXPECT_EQ(Exists(UpdateFolder() + "/Config/c.bin"), c.installed) << c.what;
     }
 }
@@ -773,8 +770,9 @@ TEST_F(ResourceUpdateServiceTest, APackageLargerThanTheFreeSpaceIsNotFetched) {
     testsupport::LogCapture log;
     EXPECT_FALSE(service->StartUpdateResource());
     EXPECT_EQ(service->GetStartError(), client_update_protocpl_old::kNoRoomToUnpack);
-    EXPECT_TRUE(log.Contains("the package 1.0.0.1 is not fetched: it has 0 MiB and 64 MiB are free, which would "
-                             "leave less than 64 MiB"));
+    EXPECT_TRUE(
+        log.Contains("the package 1.0.0.1 is not fetched: it has 0 MiB and 64 MiB are free, which would "
+                     "leave less than 64 MiB"));
     EXPECT_EQ(http.Requests("/p1"), 0u);
     EXPECT_FALSE(Exists(Home() + "/Library/update.pkg"));
     // With room for it the same package is fetched and installed.
