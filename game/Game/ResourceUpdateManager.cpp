@@ -311,11 +311,18 @@ void ResourceUpdateManager::ResourceUpdateSuccess() {
 }
 
 void ResourceUpdateManager::ResourceUpdateFailure(ResourceUpdateError error) {
-    r3aLog("ResourceUpdateManager: the download failed (%d)", static_cast<int>(error));
+    const std::string why = ResourceUpdateServiceCTS::self != nullptr
+                                ? ResourceUpdateServiceCTS::self->GetFailureReason()
+                                : std::string();
+    r3aLog("ResourceUpdateManager: the download failed (%d: %s)", static_cast<int>(error),
+           why.empty() ? "no reason given" : why.c_str());
     mDownloading = false;
-    if (error == client_update_protocpl_old::kNoRoomToUnpack) {
-        // The same offer would be refused again: no retry is offered.
-        r3aLog("ResourceUpdateManager: the offer is too large to install; the update step ends");
+    // A forced offer is the one way on, so it always ends on its retry box: the player may free
+    // space or the server mend the package meanwhile.
+    if (error == client_update_protocpl_old::kNoRoomToUnpack && !mForced) {
+        // Trying again at once would meet the same refusal.
+        r3aLog("ResourceUpdateManager: the offer cannot be installed (%s); the update step ends",
+               why.empty() ? "no reason given" : why.c_str());
         FinishStep();
         return;
     }

@@ -72,6 +72,16 @@ const char* RefuseName(const std::string& name) {
     return nullptr;
 }
 
+using Fault = RUZipUtility::Fault;
+
+// A file system call failed with err: a name of the archive that clashes with another of its names
+// is the archive's fault, anything else (no room, no permission, an input or output error) the
+// disk's.
+Fault FaultOf(int err) {
+    return err == EEXIST || err == ENOTDIR || err == EISDIR || err == ELOOP || err == ENAMETOOLONG ? Fault::kArchive
+                                                                                                   : Fault::kDisk;
+}
+
 std::string Parent(const std::string& name) {
     const size_t slash = name.rfind('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash);
@@ -89,8 +99,9 @@ bool Refuse(const std::string& archivePath, uint64_t entry, const char* why) {
     return false;
 }
 
-// Unpacks every entry of the archive below staging.
-bool Extract(const std::string& archivePath, const std::string& staging, Staged& staged) {
+// Unpacks every entry of the archive below staging; fault says what refused it.
+bool Extract(const std::string& archivePath, const std::string& staging, Staged& staged, Fault& fault) {
+    fault = Fault::kArchive;
     unzFile archive = unzOpen64(archivePath.c_str());
     if (archive == nullptr) {
         r3aLog("RUZipUtility: %s is not a readable archive", archivePath.c_str());
@@ -131,6 +142,7 @@ bool Extract(const std::string& archivePath, const std::string& staging, Staged&
         if (folder) {
             ok = host::CreateDirectories(target);
             if (!ok) {
+                fault = FaultOf(errno);
                 Refuse(archivePath, entry, "a folder that cannot be made");
             }
             staged.folders.insert(name);
@@ -143,9 +155,13 @@ bool Extract(const std::string& archivePath, const std::string& staging, Staged&
                        declaredTotal > RUZipUtility::kMaxUnpackedBytes) {
                 ok = Refuse(archivePath, entry, "more unpacked bytes than a package may hold");
             } else if (!Parent(name).empty() && !host::CreateDirectories(staging + "/" + Parent(name))) {
+                fault = FaultOf(errno);
                 ok = Refuse(archivePath, entry, "a folder that cannot be made");
-            } else if (!RUZipUtility::UnZipFile(archive, target, info.uncompressed_size)) {
-                ok = Refuse(archivePath, entry, "its data does not unpack whole");
+            } else if (bool diskFault = false;
+                       !RUZipUtility::UnZipFile(archive, target, info.uncompressed_size, &diskFault)) {
+                fault = diskFault ? Fault::kDisk : Fault::kArchive;
+                ok = Refuse(archivePath, entry,
+                            diskFault ? "its data cannot be written" : "its data does not unpack whole");
             }
         }
         if (!ok) {
@@ -161,6 +177,9 @@ bool Extract(const std::string& archivePath, const std::string& staging, Staged&
         }
     }
     const bool closed = unzClose(archive) == UNZ_OK;
+    if (ok && closed) {
+        fault = Fault::kNone;
+    }
     return ok && closed;
 }
 
@@ -195,9 +214,11 @@ bool FoldersClear(const std::string& dest, const std::string& name, Kind& last) 
     }
 }
 
-// Moves what was staged into dest, once it is sure every move can be made.
+// Moves what was staged into dest, once it is sure every move can be made; fault says what refused
+// it (what dest already holds counts with the archive: another try would meet it again).
 bool Install(const std::string& archivePath, const std::string& staging, const std::string& dest,
-             const Staged& staged) {
+             const Staged& staged, Fault& fault) {
+    fault = Fault::kArchive;
     size_t files = 0;
     for (const std::string& path : RUFileUtility::GenerateFileList(dest)) {
         files += path != dest + "/" + kUpdateListName ? 1 : 0;
@@ -225,6 +246,7 @@ bool Install(const std::string& archivePath, const std::string& staging, const s
         return false;
     }
     // Past the checks only a failing file system stops a move; what was moved then stays.
+    fault = Fault::kDisk;
     for (const std::string& name : staged.folders) {
         if (!host::CreateDirectories(dest + "/" + name)) {
             r3aLog("RUZipUtility: %s/%s cannot be made", dest.c_str(), name.c_str());
@@ -240,6 +262,7 @@ bool Install(const std::string& archivePath, const std::string& staging, const s
             return false;
         }
     }
+    fault = Fault::kNone;
     return true;
 }
 
@@ -278,7 +301,10 @@ bool RUZipUtility::ClearLeftovers(const std::string& destDir) {
     return true;
 }
 
-bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& destDir) {
+bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& destDir, Fault* fault) {
+    Fault ignored = Fault::kNone;
+    Fault& why = fault != nullptr ? *fault : ignored;
+    why = Fault::kDisk;
     const std::string dest = Destination(destDir);
     if (dest.empty()) {
         return false;
@@ -289,7 +315,7 @@ bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& dest
         return false;
     }
     Staged staged;
-    const bool ok = Extract(archivePath, staging, staged) && Install(archivePath, staging, dest, staged);
+    const bool ok = Extract(archivePath, staging, staged, why) && Install(archivePath, staging, dest, staged, why);
     if (!ClearStaging(staging)) {
         r3aLog("RUZipUtility: %s could not be removed", staging.c_str());
     }
@@ -317,7 +343,10 @@ bool RUZipUtility::DeclaredSize(const std::string& archivePath, uint64_t& total)
     return ok;
 }
 
-bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t size) {
+bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t size, bool* diskFault) {
+    bool ignored = false;
+    bool& disk = diskFault != nullptr ? *diskFault : ignored;
+    disk = false;
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
         (info.flag & kFlagEncrypted) != 0) {
@@ -325,6 +354,7 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
     }
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
+        disk = FaultOf(errno) == Fault::kDisk;
         return false;
     }
     int method = 0;
@@ -361,6 +391,7 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
                 continue;
             }
             if (w <= 0) {
+                disk = true;
                 return false;
             }
             done += static_cast<size_t>(w);
@@ -400,7 +431,10 @@ bool RUZipUtility::UnZipFile(void* archive, const std::string& path, uint64_t si
     }
     const bool closedEntry = unzCloseCurrentFile(archive) == UNZ_OK;
     ok = ok && ended && closedEntry && written == size && crc == info.crc;
-    ok = close(fd) == 0 && ok;
+    if (close(fd) != 0) {
+        disk = true;
+        ok = false;
+    }
     if (!ok) {
         unlink(path.c_str());
     }

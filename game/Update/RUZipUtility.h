@@ -24,15 +24,21 @@ public:
     // Each entry is inflated through one buffer of this size.
     static constexpr uint32_t kPieceBytes = 1024 * 1024;
 
+    // What refused an unpacking: the archive itself, which would be refused again whatever the
+    // disk, or the file system, which may take it at another try (no room, a read-only or failing
+    // disk).
+    enum class Fault { kNone, kArchive, kDisk };
+
     // Unpacks archivePath into destDir (made when missing). False, with a log line, when the file
     // is not a whole, readable archive or when any entry is refused: a name that is empty,
     // absolute, has a "..", "." or empty part, a backslash, a NUL or a drive prefix, or is
     // longer than kMaxNameBytes; a link; an encrypted entry or one stored other than plain or
     // deflated; data that ends before its declared size, outgrows it or fails its CRC; a name
     // whose place in destDir holds a link or a thing of another kind; more than kMaxFiles files
-    // in destDir afterwards or a declared total over kMaxUnpackedBytes.
+    // in destDir afterwards or a declared total over kMaxUnpackedBytes; or when a file or folder
+    // cannot be written. fault, when given, says which of the two refused it.
     // Folder entries make their folders; files below a folder make the folders above them.
-    static bool UnZip(const std::string& archivePath, const std::string& destDir);
+    static bool UnZip(const std::string& archivePath, const std::string& destDir, Fault* fault = nullptr);
     // Removes the staging folder an unpacking into destDir left when the game was stopped in it
     // (a partial package may weigh as much as kMaxUnpackedBytes); true when none is left.
     static bool ClearLeftovers(const std::string& destDir);
@@ -41,8 +47,8 @@ public:
     static bool DeclaredSize(const std::string& archivePath, uint64_t& total);
     // Writes the current entry of the open archive (an unzFile) to path as a new file: true when
     // exactly size bytes came out and their CRC matches the entry's. A refused entry leaves no
-    // file at path.
-    static bool UnZipFile(void* archive, const std::string& path, uint64_t size);
+    // file at path; diskFault, when given, is set when the file system refused it.
+    static bool UnZipFile(void* archive, const std::string& path, uint64_t size, bool* diskFault = nullptr);
 };
 
 } // namespace client_update_protocpl_old

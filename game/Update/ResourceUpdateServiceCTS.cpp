@@ -374,18 +374,23 @@ void ResourceUpdateServiceCTS::GetUpdateStrategy(uint64_t current, UpdateStrateg
 
 bool ResourceUpdateServiceCTS::StartUpdateResource() {
     mStartError = kDownloadFailed;
+    mFailureReason = "there is nothing to fetch";
     if (mStrategy.appForced || mStrategy.downloadList.empty() || mClient != nullptr) {
         return false;
     }
     const tagUpdatePackage& package = mResourcePackages[mStrategy.downloadList.front()];
     mNewVersion = VersionText(package.version);
     GetLiberaryDir();
-    const std::string refused = mRefusedThisRun.count(package.md5) != 0 ? std::string() : RefusedBefore(package.md5);
+    // A remembered refusal spares the fetch that a start makes by itself; when the player asks to
+    // try again in the same run, the package is fetched: the server may have mended it.
+    const std::string refused =
+        mSeenThisRun.insert(package.md5).second ? RefusedBefore(package.md5) : std::string();
     if (!refused.empty()) {
         r3aLog("ResourceUpdateServiceCTS: the package %s (digest %s) was refused before (%s); it is not fetched "
                "again and the game goes on with the content it has",
                mNewVersion.c_str(), package.md5, refused.c_str());
         mStartError = kNoRoomToUnpack;
+        mFailureReason = "it was refused before: " + refused;
         return false;
     }
     // The package is fetched whole before it is checked: a file system it would fill would fail
@@ -399,6 +404,7 @@ bool ResourceUpdateServiceCTS::StartUpdateResource() {
                static_cast<unsigned long long>(free / kMiB),
                static_cast<unsigned long long>(kUnpackReserveBytes / kMiB));
         mStartError = kNoRoomToUnpack;
+        mFailureReason = "too little free space to fetch it";
         return false;
     }
     {
@@ -411,6 +417,7 @@ bool ResourceUpdateServiceCTS::StartUpdateResource() {
     if (!client->HttpGetToFile(package.url, GetPackageFileDir(), package.size, &HandleHttpRequest,
                                mCompletion.get())) {
         http.RetrieveHttpClient(client);
+        mFailureReason = "the download could not be started";
         return false;
     }
     mClient = client;
@@ -441,8 +448,10 @@ void ResourceUpdateServiceCTS::ProcessCompletions() {
         status = mCompletion->status;
         length = mCompletion->length;
     }
+    // The client forgets why its transfer failed once it is returned.
+    const std::string transferFault = mClient->GetFailureReason();
     ReturnClient();
-    const int32_t error = InstallPackage(status, length);
+    const int32_t error = InstallPackage(status, length, transferFault);
     if (error >= 0) {
         if (mListener != nullptr) {
             mListener->ResourceUpdateFailure(static_cast<ResourceUpdateError>(error));
@@ -457,32 +466,54 @@ void ResourceUpdateServiceCTS::ProcessCompletions() {
     }
 }
 
-int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t length) {
+int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t length,
+                                                 const std::string& transferFault) {
     const std::string packagePath = GetPackageFileDir();
     const tagUpdatePackage& package = mResourcePackages[mStrategy.downloadList.front()];
     int32_t error = -1;
     std::string md5;
     uint64_t declared = 0;
+    RUZipUtility::Fault unpackFault = RUZipUtility::Fault::kNone;
+    // Only a package refused for what it is is remembered: a transfer cut short or damaged on the
+    // way, or a disk that could not take it, may well do at the next start.
     if (status != 0) {
-        r3aLog("ResourceUpdateServiceCTS: the package %s could not be fetched", mNewVersion.c_str());
+        mFailureReason = transferFault.empty() ? "the transfer failed" : transferFault;
+        r3aLog("ResourceUpdateServiceCTS: the package %s could not be fetched (%s)", mNewVersion.c_str(),
+               mFailureReason.c_str());
         error = kDownloadFailed;
     } else if (length != package.size) {
-        r3aLog("ResourceUpdateServiceCTS: the package %s has %u bytes, not the %u offered",
-               mNewVersion.c_str(), length, package.size);
+        mFailureReason = "it has " + std::to_string(length) + " bytes, not the " + std::to_string(package.size) +
+                         " offered";
+        r3aLog("ResourceUpdateServiceCTS: the package %s %s", mNewVersion.c_str(), mFailureReason.c_str());
         error = kMD5Mismatch;
     } else if (!RUFileUtility::FileMd5Hex(packagePath, md5)) {
+        mFailureReason = "its file could not be read back";
+        r3aLog("ResourceUpdateServiceCTS: the package %s: %s", mNewVersion.c_str(), mFailureReason.c_str());
         error = kDownloadFailed;
     } else if (md5 != package.md5) {
-        r3aLog("ResourceUpdateServiceCTS: the package %s does not match its digest", mNewVersion.c_str());
-        RememberRefusal(package.md5, "it did not match its digest");
+        mFailureReason = "it did not match its digest";
+        r3aLog("ResourceUpdateServiceCTS: the package %s does not match its digest; it is fetched again at the "
+               "next try",
+               mNewVersion.c_str());
         error = kMD5Mismatch;
     } else if (std::string why; !RoomToUnpack(packagePath, declared, why)) {
-        RememberRefusal(package.md5, why);
+        if (why.empty()) {
+            mFailureReason = "too little free space to unpack it";
+        } else {
+            mFailureReason = why;
+            RememberRefusal(package.md5, why);
+        }
         error = kNoRoomToUnpack;
-    } else if (!RUZipUtility::UnZip(packagePath, WithoutTrailingSlash(GetCacheDir()))) {
-        RememberRefusal(package.md5, "it did not unpack");
+    } else if (!RUZipUtility::UnZip(packagePath, WithoutTrailingSlash(GetCacheDir()), &unpackFault)) {
+        if (unpackFault == RUZipUtility::Fault::kDisk) {
+            mFailureReason = "the update folder could not be written";
+        } else {
+            mFailureReason = "it did not unpack";
+            RememberRefusal(package.md5, mFailureReason);
+        }
         error = kUnzipFailed;
     } else if (!GenerateFileListFile()) {
+        mFailureReason = "the update list could not be written";
         error = kFileListFailed;
     } else {
         mOfferUnpackedBytes += declared;
@@ -682,7 +713,7 @@ void ResourceUpdateServiceCTS::RememberRefusal(const std::string& md5, const std
         reason.find('\n') != std::string::npos) {
         return;
     }
-    mRefusedThisRun.insert(md5);
+    mSeenThisRun.insert(md5);
     if (!RefusedBefore(md5).empty()) {
         return;
     }

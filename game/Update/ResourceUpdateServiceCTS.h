@@ -54,9 +54,10 @@ public:
     // Free space a package leaves behind it on the home's file system, for the saves and logs
     // the game goes on writing.
     static constexpr uint64_t kUnpackReserveBytes = 64ull * 1024 * 1024;
-    // Packages refused for what they are (a digest that does not match, an archive that does not
-    // unpack, an offer over its limits) remembered by their digests, newest last, so that an offer
-    // that comes back at every start is not fetched again at every start.
+    // Packages refused for what they are (an archive that does not unpack or holds names it may not,
+    // an offer or update folder over its limits) remembered by their digests, newest last, so that
+    // an offer that comes back at every start is not fetched again at every start. A transfer
+    // fault (a digest that does not match, a body cut short) or a disk fault is not remembered.
     static const char* const s_RefusedFileName; // "refusedPackages"
     static constexpr size_t kMaxRememberedRefusals = 32;
     // Bytes free to an unprivileged writer on the file system of a path; UINT64_MAX when unknown.
@@ -92,9 +93,12 @@ public:
     // the first package that fails (which stays at the front, to be tried again).
     bool StartUpdateResource();
     // Why the last StartUpdateResource that answered false did not start: kNoRoomToUnpack when the
-    // package would not fit the free space or was refused before (trying again cannot help),
-    // otherwise kDownloadFailed.
+    // package would not fit the free space or was refused before (trying again at once cannot
+    // help), otherwise kDownloadFailed.
     ResourceUpdateError GetStartError() const { return mStartError; }
+    // Why the last download failed or did not start, in a few words for a log line (such as "it
+    // did not match its digest" or "the server sent 100 bytes of the 1000 it announced").
+    const std::string& GetFailureReason() const { return mFailureReason; }
     // Runs what a finished download left filed; call once per frame on the main thread while an
     // update may run. Download outcomes reach the listener from here only (the offer's reach it
     // from the update link, in NPSocketManager::Update).
@@ -126,8 +130,8 @@ public:
     // The reason a package of digest md5 was refused before; empty when it was not.
     std::string RefusedBefore(const std::string& md5) const;
     // Remembers the refusal of a package of digest md5 (nothing for an empty digest), keeping the
-    // newest kMaxRememberedRefusals. A later start does not fetch it again; this run still does
-    // when the player asks to try again.
+    // newest kMaxRememberedRefusals. A later start does not fetch it by itself; a retry the player
+    // asks for in that run, or in this one, does.
     void RememberRefusal(const std::string& md5, const std::string& reason);
     // home/Library/Caches/Upgrade/ (the update folder), made when missing.
     std::string GetCacheDir() const;
@@ -167,7 +171,8 @@ private:
     void HandleRequestUpdateInfoFailure(int code, unsigned int id);
     static void HandleHttpRequest(uint32_t status, void* data, uint32_t length, void* user);
     // Checks and installs the fetched package; the error to report, or -1 when it is installed.
-    int32_t InstallPackage(uint32_t status, uint32_t length);
+    // transferFault: why the client's transfer failed, when it did.
+    int32_t InstallPackage(uint32_t status, uint32_t length, const std::string& transferFault);
     void HandleResourceUpdateSuccess();
     bool SendRequest(const std::string& versionText);
     void ReportRequestFailure(RequestUpdateInfoError error);
@@ -210,8 +215,10 @@ private:
     std::string mNewVersion;
     std::unique_ptr<Completion> mCompletion;
     ResourceUpdateError mStartError = kDownloadFailed;
-    // Digests refused in this run, which a retry may fetch again.
-    std::set<std::string> mRefusedThisRun;
+    std::string mFailureReason;
+    // Digests met in this run (fetched, refused or skipped as refused before), which a retry
+    // fetches whatever the list of refusals holds.
+    std::set<std::string> mSeenThisRun;
 };
 
 } // namespace client_update_protocpl_old

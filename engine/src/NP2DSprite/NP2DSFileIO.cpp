@@ -6,8 +6,8 @@
 
 namespace NP2DSFileIO {
 
-bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes) {
-    r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes, const char* folder) {
+    r3aFile* file = r3aFileOpen(path.c_str(), "rb", folder);
     if (file == nullptr) {
         r3aLog("NP2DSFileIO: cannot open %s", path.c_str());
         return false;

@@ -6,6 +6,7 @@
 
 #include "NPStream.h"
 #include "NPXmlNode.h"
+#include "r3aFile.h"
 
 // Whole-file reading and writing shared by the sprite file kinds. Files are read through the
 // update overlay into memory, so that every reader can bound the counts it meets by the bytes
@@ -20,9 +21,10 @@ namespace NP2DSFileIO {
 /// The largest sprite file read into memory.
 constexpr uint32_t kMaxFileBytes = 64u * 1024u * 1024u;
 
-/// The bytes of path (through the update folder); false, with a log line, when it cannot be opened
-/// or read, or is larger than maxBytes.
-bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes = kMaxFileBytes);
+/// The bytes of path (through folder, the update folder unless told); false, with a log line, when
+/// it cannot be opened or read, or is larger than maxBytes.
+bool ReadFile(const std::string& path, std::string& bytes, uint32_t maxBytes = kMaxFileBytes,
+              const char* folder = R3A_UPDATE_FOLDER);
 /// The XML document at path (through the update folder); null, with a log line, when it cannot be
 /// read or parsed.
 std::unique_ptr<TiXmlDocument> LoadDocument(const std::string& path);

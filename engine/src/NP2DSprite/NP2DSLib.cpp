@@ -17,9 +17,26 @@
 
 namespace {
 
+// True when the list names a file in any of its sections. A list of none leaves every image,
+// frame and animation unknown, and the pages black: from the update folder it is refused.
+bool ListsAnyFile(TiXmlDocument& doc) {
+    for (const char* section :
+         {NP2DSImageFileMgr::kMetaSection, NP2DSFrameFileMgr::kMetaSection, NP2DSActorFileMgr::kMetaSection}) {
+        TiXmlElement* element = doc.FirstChildElement(section);
+        if (element != nullptr && element->FirstChildElement() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::unique_ptr<TiXmlDocument> LoadMetaDocument() {
     const std::string path = NPConfig::m2DSResourceMeta + NP2DSAssetFileMgr::kMetaFileName;
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    if (doc && !ListsAnyFile(*doc) && r3a::HasUpdateCopy(path.c_str()) &&
+        r3a::RefuseUpdateCopy(path, "it lists no sprite file")) {
+        doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    }
     if (!doc) {
         r3aLog("NP2DSLib: %s could not be read; no sprite files registered", path.c_str());
     }

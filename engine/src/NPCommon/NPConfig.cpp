@@ -83,12 +83,22 @@ std::string JoinFonts(const std::vector<std::string>& list) {
 }
 
 // What an update-folder configuration must name for a start to show anything: without a system
-// font no text is drawn, without its sprite resource list nothing at all. Empty when it names both.
+// font that opens no text is drawn, without its sprite resource list nothing at all. Empty when it
+// names both.
 std::string MissingForStart(TiXmlNode* top) {
     std::vector<std::string> fonts;
     ReadFontList(top, "SysFontList", fonts);
     if (fonts.empty()) {
         return "it names no system font";
+    }
+    // Opened as the text renderer opens them: a face that does not open draws none of its texts.
+    for (const std::string& font : fonts) {
+        r3aFile* file =
+            r3a::IsContainedName(font.c_str()) ? r3aFileOpen(font.c_str(), "rb", R3A_UPDATE_FOLDER) : nullptr;
+        if (file == nullptr) {
+            return "its system font " + font + " does not open";
+        }
+        r3aFileClose(file);
     }
     std::string meta;
     NPXmlHelper::ImportValue(top, "AssetMapPath", meta);

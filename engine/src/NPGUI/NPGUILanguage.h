@@ -33,8 +33,9 @@ public:
     /// Appended to the file name to name the binary twin.
     static constexpr const char* kBinSuffix = ".bin";
     /// The largest text table read, far above any real one (the shipped table is a few kB): the
-    /// whole file is read into memory at start-up.
-    static constexpr uint32_t kMaxCSVBytes = 1024u * 1024u;
+    /// whole file is read into memory at start-up. The update folder's bound of text content
+    /// (r3a::UpdateCopyByteLimit), so that a copy the folder lets through is never dropped here.
+    static constexpr uint32_t kMaxCSVBytes = 4u * 1024u * 1024u;
 
     /// Creates the table from the configured file when there is none.
     static void Init();
@@ -56,6 +57,11 @@ public:
     bool LoadWaiting();
     /// Adds the lines of a text file (through the update folder), read whole; false, with a log
     /// line, when it cannot be read or is larger than kMaxCSVBytes.
+    ///
+    /// Both loaders judge an update-folder copy against the shipped table: a copy that cannot be
+    /// read, or that lacks most of the texts the shipped table gives in the selected column (a
+    /// table of something else would leave the pages without text), is refused with the update
+    /// folder's one log line and the shipped table is read instead.
     bool LoadCSV(const std::string& path);
     /// Adds the lines of a binary file (through the update folder); false when it cannot be
     /// opened or ends inside a line (the lines before that are kept).
@@ -77,6 +83,10 @@ public:
 private:
     // The file InitLater left is loaded before the lines are read or added to.
     void LoadWaitingFirst() const;
+    // Reads path's lines with read (given the folder to open through: the update folder, or null
+    // for the shipped file alone), judges an update-folder copy as LoadCSV says and adds the lines
+    // taken. unreadable: why a copy that read() fails on is refused.
+    template <typename Read> bool LoadJudged(const std::string& path, const char* unreadable, Read read);
 
     LineMap mLines;
     std::optional<std::string> mWaitingPath;

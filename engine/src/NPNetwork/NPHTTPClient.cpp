@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -83,6 +84,9 @@ struct NPHTTPClient::Request {
     uint32_t maxBytes = 0;
     uint32_t fileBytes = 0;
     bool writeFailed = false;
+    int writeErrno = 0;
+    // Why the request failed, for the caller's log; set before the callback.
+    std::string failure;
 };
 
 namespace {
@@ -109,6 +113,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* argument) {
             }
             if (n <= 0) {
                 request.writeFailed = true;
+                request.writeErrno = n < 0 ? errno : ENOSPC;
                 return 0;
             }
             written += static_cast<size_t>(n);
@@ -240,6 +245,37 @@ bool FinishBodyFile(Request& request, bool succeeded) {
     return false;
 }
 
+// Why a transfer that ran did not succeed, in a few words; the request's mutex is held.
+std::string FailureOf(CURL* curl, CURLcode result, long code, const Request& request) {
+    if (request.overflow) {
+        return request.path.empty() ? "the answer grew past its bound"
+                                    : "the body grew past the " + std::to_string(request.maxBytes) + " bytes expected";
+    }
+    if (request.writeFailed) {
+        return "the body could not be written (" + std::string(strerror(request.writeErrno)) + ")";
+    }
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        return request.cancelled.load() ? "it was abandoned" : "it took longer than its time limit";
+    }
+    if (result == CURLE_PARTIAL_FILE) {
+        curl_off_t received = 0;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced >= 0) {
+            return "the server sent " + std::to_string(static_cast<long long>(received)) + " bytes of the " +
+                   std::to_string(static_cast<long long>(announced)) + " it announced";
+        }
+    }
+    if (result != CURLE_OK) {
+        return curl_easy_strerror(result);
+    }
+    if (code != 200) {
+        return "the server answered " + std::to_string(code);
+    }
+    return std::string();
+}
+
 // Runs the transfer and the callback; touches only the request, never the client.
 void Perform(Request& request) {
     bool succeeded = false;
@@ -247,6 +283,8 @@ void Perform(Request& request) {
     const bool toFile = !request.path.empty();
     if (toFile && !OpenBodyFile(request)) {
         performed = true;
+        std::lock_guard<std::mutex> lock(request.mutex);
+        request.failure = "its file could not be made";
     } else if (CURL* curl = curl_easy_init()) {
         SetOptions(curl, request);
         const CURLcode result = curl_easy_perform(curl);
@@ -255,6 +293,9 @@ void Perform(Request& request) {
         std::lock_guard<std::mutex> lock(request.mutex);
         request.responseCode = static_cast<int32_t>(code);
         succeeded = result == CURLE_OK && code == 200 && !request.overflow && !request.writeFailed;
+        if (!succeeded) {
+            request.failure = FailureOf(curl, result, code, request);
+        }
         if (succeeded) {
             curl_off_t downloaded = 0;
             long requestSize = 0;
@@ -277,7 +318,12 @@ void Perform(Request& request) {
     std::lock_guard<std::recursive_mutex> gate(request.callbackGate);
     if (toFile) {
         // Under the gate: once a client has abandoned the request, nothing more reaches the path.
+        const bool wasComplete = succeeded;
         succeeded = FinishBodyFile(request, succeeded);
+        if (wasComplete && !succeeded) {
+            std::lock_guard<std::mutex> lock(request.mutex);
+            request.failure = "its file could not be put in place";
+        }
     }
     if (performed && !request.cancelled.load() && request.callback != nullptr) {
         if (succeeded && toFile) {
@@ -456,6 +502,15 @@ uint32_t NPHTTPClient::GetHeaderSize() const {
     }
     std::lock_guard<std::mutex> requestLock(mRequest->mutex);
     return mRequest->headerSize;
+}
+
+std::string NPHTTPClient::GetFailureReason() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mRequest) {
+        return std::string();
+    }
+    std::lock_guard<std::mutex> requestLock(mRequest->mutex);
+    return mRequest->failure;
 }
 
 int32_t NPHTTPClient::GetResponseCode() const {

@@ -60,6 +60,10 @@ public:
     double GetContextSize() const;
     uint32_t GetRequestSize() const;
     uint32_t GetHeaderSize() const;
+    /// Why the last completed request failed, in a few words for a log line (such as "the server
+    /// sent 100 bytes of the 1000 it announced" or "the server answered 404"); empty after a
+    /// success, before a request's callback and after a reset.
+    std::string GetFailureReason() const;
     /// The last response code (0 when no response arrived); 200 after a reset.
     int32_t GetResponseCode() const;
     /// True from HttpGet until its callback has returned (or the request was abandoned).

@@ -157,18 +157,25 @@ TEST_F(ResourceUpdateManagerTest, AnOptionalDownloadThatFailsOffersTheRetryOrGiv
     EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
 }
 
-// An offer with no room to unpack would be refused again: whatever its mode, the step ends with a
-// log line and no box, and the game goes on with the content it has.
-TEST_F(ResourceUpdateManagerTest, AnOfferWithNoRoomToUnpackEndsTheStepWithoutARetry) {
+// An offer that cannot be installed (no room, or a package refused before) would be refused again
+// at once: an optional one ends the step with the reason in the log and no box. A forced one is
+// the only way on and ends on its retry box, as every forced failure does.
+TEST_F(ResourceUpdateManagerTest, AnOfferThatCannotBeInstalledEndsTheStepUnlessForced) {
     Manager().SetCanShowUI(true);
-    for (const auto mode : {UpdateInfo::kForced, UpdateInfo::kOptional}) {
-        testsupport::LogCapture capture;
-        Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, mode));
-        Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
-        EXPECT_TRUE(Shown().empty()) << mode;
-        EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished) << mode;
-        EXPECT_TRUE(capture.Contains("the offer is too large to install; the update step ends")) << mode;
-    }
+    testsupport::LogCapture capture;
+    Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kForced));
+    Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].firstButton, HalvornGame::kButtonConfirm);
+    EXPECT_EQ(Shown()[0].secondButton, HalvornGame::kButtonNone);
+    EXPECT_NE(Manager().GetState(), ResourceUpdateManager::kStateFinished);
+    EXPECT_FALSE(capture.Contains("the update step ends"));
+
+    Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kOptional));
+    Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
+    EXPECT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
+    EXPECT_TRUE(capture.Contains("the offer cannot be installed (no reason given); the update step ends"));
 }
 
 TEST_F(ResourceUpdateManagerTest, ASilentDownloadThatFailsEndsTheStepWithoutADialog) {

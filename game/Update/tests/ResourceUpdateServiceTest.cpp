@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -489,62 +491,147 @@ struct FailureCase {
     const char* name;
     std::function<void(UpdatePeerPackage&, HttpTestPeer&)> spoil;
     int error;
+    const char* reason; // what the service gives as the reason; null: the transfer library's words
+    bool remembered;    // refused for what the package is: the next start does not fetch it itself
+    uint64_t fileLimit; // when not 0, no file may grow past this many bytes while it is installed
 };
 
 void PrintTo(const FailureCase& param, std::ostream* out) {
     *out << param.name;
 }
 
+// Offers bytes, served by the HTTP peer at path, as the package.
+void Serve(UpdatePeerPackage& package, HttpTestPeer& http, const std::string& path,
+           const std::string& bytes) {
+    http.SetBody(path, bytes);
+    package.url = http.Url(path);
+    package.size = uint32_t(bytes.size());
+    package.md5 = Md5(bytes);
+}
+
+// Keeps every file this process writes under bytes while it lives (RLIMIT_FSIZE): a write past it
+// fails as on a full disk. The signal that limit raises is ignored meanwhile.
+class ScopedFileLimit {
+public:
+    explicit ScopedFileLimit(uint64_t bytes) : mActive(bytes != 0) {
+        if (!mActive) {
+            return;
+        }
+        getrlimit(RLIMIT_FSIZE, &mSaved);
+        mSavedSignal = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mSaved;
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileLimit() {
+        if (mActive) {
+            setrlimit(RLIMIT_FSIZE, &mSaved);
+            signal(SIGXFSZ, mSavedSignal);
+        }
+    }
+    ScopedFileLimit(const ScopedFileLimit&) = delete;
+    ScopedFileLimit& operator=(const ScopedFileLimit&) = delete;
+
+private:
+    bool mActive;
+    rlimit mSaved{};
+    sighandler_t mSavedSignal = SIG_DFL;
+};
+
 class ResourceUpdateServiceFailureTest : public ResourceUpdateServiceTest,
                                          public ::testing::WithParamInterface<FailureCase> {};
 
 // A failed package leaves the update folder, the version file and the index as they were, and
-// trying it again counts its bytes only once.
+// trying it again counts its bytes only once. Only a package refused for what it is is remembered;
+// one that failed on the way or on the disk is fetched again by the next start.
 TEST_P(ResourceUpdateServiceFailureTest, AFailedPackageChangesNothing) {
+    const FailureCase& c = GetParam();
     UpdatePeerPackage package = Offered(V(1, 0, 0, 1), "/p1", GoodArchive());
-    GetParam().spoil(package, http);
+    c.spoil(package, http);
+    const std::string path = package.url.substr(package.url.rfind('/'));
     peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({package}));
     Request();
     for (int attempt = 0; attempt < 2; ++attempt) {
         listener.calls.clear();
         ASSERT_TRUE(service->StartUpdateResource());
-        RunDownloads();
+        {
+            ScopedFileLimit limit(c.fileLimit);
+            RunDownloads();
+        }
         ASSERT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateFailure"});
-        EXPECT_EQ(listener.updateError, GetParam().error);
+        EXPECT_EQ(listener.updateError, c.error);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(service->GetFailureReason(), c.reason);
+        } else {
+            EXPECT_FALSE(service->GetFailureReason().empty());
+        }
         EXPECT_FALSE(Exists(Home() + "/Library/update.pkg"));
         EXPECT_FALSE(Exists(VersionFile()));
         EXPECT_TRUE(client_update_protocpl_old::RUFileUtility::GenerateFileList(UpdateFolder()).empty());
         EXPECT_EQ(service->GetCurrentVersion(), "1.0.0.0");
         EXPECT_FLOAT_EQ(service->GetUpdateProgress(), 0.0f);
     }
+    const uint32_t fetched = http.Requests(path);
+
+    // The next start.
+    StartService();
+    Request();
+    listener.calls.clear();
+    EXPECT_EQ(service->StartUpdateResource(), !c.remembered);
+    {
+        ScopedFileLimit limit(c.fileLimit);
+        RunDownloads();
+    }
+    if (package.url.rfind("http:", 0) == 0) {
+        EXPECT_EQ(http.Requests(path), fetched + (c.remembered ? 0u : 1u));
+    }
+    EXPECT_EQ(Exists(Home() + "/Library/refusedPackages"), c.remembered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Downloads, ResourceUpdateServiceFailureTest,
     ::testing::Values(
-        FailureCase{"WrongMd5", [](UpdatePeerPackage& p, HttpTestPeer&) { p.md5 = Md5("something else"); },
-                    0},
+        FailureCase{"WrongMd5", [](UpdatePeerPackage& p, HttpTestPeer&) { p.md5 = Md5("something else"); }, 0,
+                    "it did not match its digest", false, 0},
         FailureCase{"UpperCaseMd5",
                     [](UpdatePeerPackage& p, HttpTestPeer&) {
                         for (char& c : p.md5) {
                             c = char(std::toupper(static_cast<unsigned char>(c)));
                         }
                     },
-                    0},
-        FailureCase{"ShorterThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size += 1; }, 0},
-        FailureCase{"MoreThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size -= 1; }, 1},
-        FailureCase{"NotFound", [](UpdatePeerPackage& p, HttpTestPeer& h) { p.url = h.Url("/missing"); }, 1},
-        FailureCase{"FileUrl", [](UpdatePeerPackage& p, HttpTestPeer&) { p.url = "file:///etc/hostname"; },
-                    1},
-        FailureCase{"NotAnArchive",
+                    0, "it did not match its digest", false, 0},
+        FailureCase{"ShorterThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size += 1; }, 0,
+                    nullptr, false, 0},
+        FailureCase{"MoreThanOffered", [](UpdatePeerPackage& p, HttpTestPeer&) { p.size -= 1; }, 1, nullptr,
+                    false, 0},
+        // The server announces the whole package and closes the connection after 10 bytes of it.
+        FailureCase{"CutShortByTheServer",
                     [](UpdatePeerPackage& p, HttpTestPeer& h) {
-                        const std::string bytes = "not an archive";
-                        h.SetBody("/junk", bytes);
-                        p.url = h.Url("/junk");
-                        p.size = uint32_t(bytes.size());
-                        p.md5 = Md5(bytes);
+                        h.SetCutBody("/cut", GoodArchive(), 10);
+                        p.url = h.Url("/cut");
                     },
-                    2}),
+                    1, nullptr, false, 0},
+        FailureCase{"NotFound", [](UpdatePeerPackage& p, HttpTestPeer& h) { p.url = h.Url("/missing"); }, 1,
+                    "the server answered 404", false, 0},
+        FailureCase{"FileUrl", [](UpdatePeerPackage& p, HttpTestPeer&) { p.url = "file:///etc/hostname"; }, 1,
+                    nullptr, false, 0},
+        FailureCase{"NotAnArchive",
+                    [](UpdatePeerPackage& p, HttpTestPeer& h) { Serve(p, h, "/junk", "not an archive"); }, 2,
+                    "it did not unpack", true, 0},
+        FailureCase{"AnUnsafeName",
+                    [](UpdatePeerPackage& p, HttpTestPeer& h) {
+                        Serve(p, h, "/unsafe", ZipTestBuilder().Stored("../outside.bin", "x").Build());
+                    },
+                    2, "it did not unpack", true, 0},
+        // 64 KiB of one byte deflate to far less than the 16 KiB that files may grow to: the
+        // package is fetched whole and its unpacked file cannot be written.
+        FailureCase{"AWriteFaultWhileUnpacking",
+                    [](UpdatePeerPackage& p, HttpTestPeer& h) {
+                        Serve(
+                            p, h, "/big",
+                            ZipTestBuilder().Deflated("Config/big.bin", std::string(64 * 1024, 'b')).Build());
+                    },
+                    2, "the update folder could not be written", false, 16 * 1024}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResourceUpdateServiceTest, ASecondPackageThatFailsLeavesTheFirstInstalled) {
@@ -665,7 +752,8 @@ TEST_F(ResourceUpdateServiceTest, APackageThatWouldOverfillTheUpdateFolderIsRefu
         ASSERT_TRUE(service->StartUpdateResource()) << c.what;
         RunDownloads();
         ASSERT_EQ(listener.calls.size(), 1u) << c.what;
-        EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure") << c.what;
+        EXPECT_EQ(listener.calls[0], c.installed ? "ResourceUpdateSuccess" : "ResourceUpdateFailure")
+            << c.what;
         EXPECT_EQ(Exists(UpdateFolder() + "/Config/c.bin"), c.installed) << c.what;
     }
 }
@@ -682,8 +770,9 @@ TEST_F(ResourceUpdateServiceTest, APackageLargerThanTheFreeSpaceIsNotFetched) {
     testsupport::LogCapture log;
     EXPECT_FALSE(service->StartUpdateResource());
     EXPECT_EQ(service->GetStartError(), client_update_protocpl_old::kNoRoomToUnpack);
-    EXPECT_TRUE(log.Contains("the package 1.0.0.1 is not fetched: it has 0 MiB and 64 MiB are free, which would "
-                             "leave less than 64 MiB"));
+    EXPECT_TRUE(
+        log.Contains("the package 1.0.0.1 is not fetched: it has 0 MiB and 64 MiB are free, which would "
+                     "leave less than 64 MiB"));
     EXPECT_EQ(http.Requests("/p1"), 0u);
     EXPECT_FALSE(Exists(Home() + "/Library/update.pkg"));
     // With room for it the same package is fetched and installed.
@@ -693,9 +782,9 @@ TEST_F(ResourceUpdateServiceTest, APackageLargerThanTheFreeSpaceIsNotFetched) {
     EXPECT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateSuccess"});
 }
 
-// A package refused for what it is (a digest that does not match, an archive that does not
-// unpack) is remembered by its digest: the next start does not fetch it again and logs why, a
-// retry in the same run still does, and a package of another digest is fetched as always.
+// A package refused for what it is (an archive that does not unpack) is remembered by its digest:
+// the next start does not fetch it by itself and logs why, a retry the player asks for still does,
+// and a package of another digest is fetched as always.
 TEST_F(ResourceUpdateServiceTest, ARefusedPackageIsNotFetchedAgainByTheNextStart) {
     const std::string junk = "not an archive";
     http.SetBody("/junk", junk);
@@ -722,6 +811,10 @@ TEST_F(ResourceUpdateServiceTest, ARefusedPackageIsNotFetchedAgainByTheNextStart
     EXPECT_TRUE(log.Contains("the package 1.0.0.1 (digest " + bad.md5 +
                              ") was refused before (it did not unpack); it is not fetched again"));
     EXPECT_EQ(http.Requests("/junk"), 2u);
+    // The player's retry in that run fetches it: the server may have mended it meanwhile.
+    ASSERT_TRUE(service->StartUpdateResource());
+    RunDownloads();
+    EXPECT_EQ(http.Requests("/junk"), 3u);
 
     const UpdatePeerPackage good = Offered(V(1, 0, 0, 1), "/p1", GoodArchive());
     peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({good}));
@@ -730,6 +823,21 @@ TEST_F(ResourceUpdateServiceTest, ARefusedPackageIsNotFetchedAgainByTheNextStart
     ASSERT_TRUE(service->StartUpdateResource());
     RunDownloads();
     EXPECT_EQ(listener.calls, std::vector<std::string>{"ResourceUpdateSuccess"});
+}
+
+// A transfer the server cuts short of the size it announced is logged with what came of it.
+TEST_F(ResourceUpdateServiceTest, ACutTransferIsLoggedWithWhatCameOfIt) {
+    const std::string archive = GoodArchive();
+    http.SetCutBody("/cut", archive, 10);
+    UpdatePeerPackage package = Offered(V(1, 0, 0, 1), "/unused", archive);
+    package.url = http.Url("/cut");
+    peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({package}));
+    Request();
+    testsupport::LogCapture log;
+    ASSERT_TRUE(service->StartUpdateResource());
+    RunDownloads();
+    EXPECT_TRUE(log.Contains("the package 1.0.0.1 could not be fetched (the server sent 10 bytes of the " +
+                             std::to_string(archive.size()) + " it announced)"));
 }
 
 // The list of refusals keeps the newest few, whatever was there before.

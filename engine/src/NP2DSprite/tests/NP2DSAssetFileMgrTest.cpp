@@ -13,6 +13,7 @@
 #include "NPConfig.h"
 #include "NPXmlHelper.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace NP2DSAssetFileMgrTestCases {
 
@@ -273,6 +274,27 @@ TEST(NP2DSLibTest, MetaFileFillsTheThreeRegistriesAndReloadAddsOnlyNewGuids) {
 
     NP2DSActorFileMgr::ShutDown();
     NP2DSFrameFileMgr::ShutDown();
+    NP2DSImageFileMgr::ShutDown();
+    NPConfig::m2DSResourceMeta = saved;
+}
+
+// A list from the update folder that names no file at all would leave every page black: it is
+// refused with the update folder's one line, and the shipped list serves.
+TEST(NP2DSLibTest, AnUpdatedListNamingNoFileGivesWayToTheShippedOne) {
+    testsupport::FileSandbox sandbox;
+    const std::string saved = NPConfig::m2DSResourceMeta;
+    NPConfig::m2DSResourceMeta = "Meta/";
+    sandbox.Bundle().Write("Meta/2DSResource.meta", "<Module><Meta Guid=\"1\" Path=\"M/\" File=\"a.npModule\"/></Module>");
+    sandbox.Home().Write("Library/Caches/Upgrade/Meta/2DSResource.meta",
+                         "<?xml version=\"1.0\"?>\n<Module/>\n<Sprite></Sprite>\n<Action/>\n");
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "Meta/2DSResource.meta\n");
+    r3aFileReloadUpdateList();
+    NP2DSImageFileMgr::Init();
+    testsupport::LogCapture log;
+    NP2DSLib::Reload();
+    EXPECT_EQ(NP2DSImageFileMgr::sInstance->GetFileCount(), 1u);
+    EXPECT_TRUE(log.Contains("the update folder's Meta/2DSResource.meta is refused (it lists no sprite file); the "
+                             "shipped copy is read"));
     NP2DSImageFileMgr::ShutDown();
     NPConfig::m2DSResourceMeta = saved;
 }

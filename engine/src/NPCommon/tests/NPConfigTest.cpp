@@ -126,10 +126,18 @@ TEST_F(NPConfigTest, ADamagedUpdatedCopyGivesWayToTheShippedFile) {
          "Font/Shipped.ttf", "it names no system font"},
         {"missing resource list", "<ResourceMeta>Nowhere/</ResourceMeta>\n" + fonts, "Font/Shipped.ttf",
          "its sprite resource list Nowhere/2DSResource.meta is missing"},
+        // The text renderer opens its fonts through the update folder as well.
+        {"its only font not there", "<ResourceMeta>Sprite/</ResourceMeta>\n<SysFontList><Font Name=\"Font/Gone.ttf\"/>"
+                                    "</SysFontList>\n",
+         "Font/Shipped.ttf", "its system font Font/Gone.ttf does not open"},
+        {"its second font not there", "<ResourceMeta>Sprite/</ResourceMeta>\n<SysFontList><Font Name=\"Font/New.ttf\"/>"
+                                      "<Font Name=\"../Font/New.ttf\"/></SysFontList>\n",
+         "Font/Shipped.ttf", "its system font ../Font/New.ttf does not open"},
         {"good", "<ResourceMeta>Sprite/</ResourceMeta>\n" + fonts, "Font/New.ttf", nullptr},
     };
     mBundle.Write("NPEngine.npConfig", "<SysFontList><Font Name=\"Font/Shipped.ttf\"/></SysFontList>");
     mBundle.Write("Sprite/2DSResource.meta", "");
+    mBundle.Write("Font/New.ttf", "a font");
     for (const Case& c : cases) {
         mSandbox.Home().Write("Library/Caches/Upgrade/NPEngine.npConfig", c.updated);
         mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");

@@ -12,6 +12,7 @@
 #include "NPConfig.h"
 #include "NPGUILanguage.h"
 #include "TestSupport.h"
+#include "r3aFile.h"
 
 namespace NPGUILanguageTestCases {
 
@@ -162,7 +163,47 @@ TEST_F(LanguageTest, ZeroPaddedTablesAreReadUpToTheCap) {
         NPGUILanguage table;
         EXPECT_EQ(table.LoadCSV("GUI/Language.csv"), c.read);
         EXPECT_EQ(TextIn(table, "K", 0), c.read ? L"Hello" : L"");
-        EXPECT_EQ(log.Contains("GUI/Language.csv is larger than 1048576 bytes; not read"), !c.read);
+        EXPECT_EQ(log.Contains("GUI/Language.csv is larger than " + std::to_string(NPGUILanguage::kMaxCSVBytes) +
+                               " bytes; not read"),
+                  !c.read);
+    }
+}
+
+// An update-folder copy stands in for the shipped table unless it lacks most of the texts the
+// shipped table gives in the selected column; then the update folder's one line refuses it and the
+// shipped table serves. Its bound is the update folder's, so a copy the folder takes is read.
+TEST_F(LanguageTest, AnUpdateCopyServesUnlessItLacksMostShippedTexts) {
+    EXPECT_EQ(int64_t{NPGUILanguage::kMaxCSVBytes}, r3a::UpdateCopyByteLimit("GUI/Language.csv"));
+    WriteBundle("GUI/Language.csv", "Key,Number,English,Chinese\nK,7,Hello,Ni\nJ,8,Bye,\nL,9,Later,\nE,9,,Kong\n");
+    const std::string header = "Key,Number,English\n";
+    const struct {
+        const char* what;
+        std::string copy;
+        const wchar_t* k; // the text served for K
+        const char* refusal;
+    } cases[] = {
+        {"new texts and a new key", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\nN,9,New\n", L"Hi", nullptr},
+        {"blank lines past 1 MiB", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\n" + std::string(2u << 20, '\n') + "N,9,New\n",
+         L"Hi", nullptr},
+        {"an older table without one text", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr},
+        {"a table of something else", "a,b,c\n1,2,3\nx,y,z\n", L"Hello",
+         "it lacks 3 of the 3 texts of the shipped table, J among them"},
+        {"two shipped texts left empty", header + "K,7,Hi\nJ,8,\nL,9,\nN,9,New\n", L"Hello",
+         "it lacks 2 of the 3 texts of the shipped table, J among them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mSandbox.Home().Write("Library/Caches/Upgrade/GUI/Language.csv", c.copy);
+        mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "GUI/Language.csv\n");
+        r3aFileReloadUpdateList();
+        testsupport::LogCapture log;
+        NPGUILanguage table;
+        EXPECT_TRUE(table.LoadCSV("GUI/Language.csv"));
+        EXPECT_EQ(TextIn(table, "K", 0), c.k);
+        EXPECT_EQ(table.GetLines().count("N"), c.refusal == nullptr ? 1u : 0u);
+        EXPECT_EQ(log.Contains(std::string("the update folder's GUI/Language.csv is refused (") +
+                               (c.refusal != nullptr ? c.refusal : "") + "); the shipped copy is read"),
+                  c.refusal != nullptr);
     }
 }
 

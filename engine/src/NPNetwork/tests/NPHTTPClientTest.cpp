@@ -137,6 +137,7 @@ struct FailureCase {
     const char* name;
     const char* path; // null: a loopback port nobody listens on
     int32_t code;
+    const char* reason; // what GetFailureReason says; null: the transfer library's own words
 };
 
 class NPHTTPClientFailureTest : public NPHTTPClientTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -156,17 +157,23 @@ TEST_P(NPHTTPClientFailureTest, ReportsFailureWithCode) {
     EXPECT_TRUE(completion.dataWasNull);
     EXPECT_EQ(completion.length, 0u);
     EXPECT_EQ(client->GetResponseCode(), param.code);
+    if (param.reason != nullptr) {
+        EXPECT_EQ(client->GetFailureReason(), param.reason);
+    } else {
+        EXPECT_FALSE(client->GetFailureReason().empty());
+    }
     EXPECT_EQ(client->GetContextSize(), 0.0);
     EXPECT_FALSE(client->IsRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NPHTTPClientFailureTest,
-                         ::testing::Values(FailureCase{"NotFound", "/missing", 404},
-                                           FailureCase{"Unreachable", nullptr, 0},
+                         ::testing::Values(FailureCase{"NotFound", "/missing", 404, "the server answered 404"},
+                                           FailureCase{"Unreachable", nullptr, 0, nullptr},
                                            // The connection closes 100 bytes into a 1000-byte body.
-                                           FailureCase{"CutShortAfterOk", "/cut", 200},
-                                           FailureCase{"TooManyRedirects", "/redirect/2", 302},
-                                           FailureCase{"RedirectToFile", "/redirect-file", 302}),
+                                           FailureCase{"CutShortAfterOk", "/cut", 200,
+                                                       "the server sent 100 bytes of the 1000 it announced"},
+                                           FailureCase{"TooManyRedirects", "/redirect/2", 302, nullptr},
+                                           FailureCase{"RedirectToFile", "/redirect-file", 302, nullptr}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // A streamed body reaches its path only whole: a failure keeps what was there, and a link there is
@@ -178,6 +185,7 @@ TEST_F(NPHTTPClientTest, BodyToFileReplacesThePathOnlyWhenWhole) {
     ASSERT_TRUE(client->HttpGetToFile(peer.Url("/cut"), path, 1000, Completion::Callback, &failed));
     ASSERT_TRUE(failed.WaitCalls(1));
     EXPECT_EQ(failed.status, 1u);
+    EXPECT_EQ(client->GetFailureReason(), "the server sent 100 bytes of the 1000 it announced");
     EXPECT_EQ(dir.Read("body"), "older");
 
     const std::string target = dir.Write("target", "not to be written");
