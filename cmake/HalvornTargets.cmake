@@ -36,7 +36,8 @@ function(halvorn_unity target)
     # Both builds optimise the code under test, where the tests spend their time; the test code
     # itself, mostly the test framework's templates, compiles in some 55-60% of the time without
     # (with gcc at -O2 and with clang under the sanitizers alike). Benchmarks keep their optimiser.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
+    # The checked C library functions need the optimiser, so the test code goes without them.
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Debug>:-O0;-U_FORTIFY_SOURCE>")
     # A batch includes its files, so the compiler takes them for headers and warns of every
     # fixture in an unnamed namespace that a case derives from: harmless in a source file.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
