@@ -12,8 +12,8 @@ endfunction()
 # test framework's headers and templates, which a batch parses and instantiates once. Each test
 # file keeps its cases and helpers in a namespace of its own, <file name>Cases, so the files of a
 # batch cannot clash. Batches of 64 cost a third less CPU time than batches of 16 (the game's tests:
-# 462 s against 296 s with gcc); most executables are then one batch, the game's tests four (the
-# few executables whose cases change in a larger batch keep batches of 16 beside their tests). A
+# 462 s against 296 s with gcc); most executables are then one batch, the game's tests four. Every
+# test leaves the process as it found it, so its cases pass in any batch and any order. A
 # precompiled header of the test framework and the standard headers cost more than it saved at
 # this size (+10% on the game's tests): a batch parses them once anyway.
 set(HALVORN_TEST_BATCH 64 CACHE STRING "Test files per batch of a test executable")
@@ -36,7 +36,8 @@ function(halvorn_unity target)
     # Both builds optimise the code under test, where the tests spend their time; the test code
     # itself, mostly the test framework's templates, compiles in some 55-60% of the time without
     # (with gcc at -O2 and with clang under the sanitizers alike). Benchmarks keep their optimiser.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
+    # The checked C library functions need the optimiser, so the test code goes without them.
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo,Debug>:-O0;-U_FORTIFY_SOURCE>")
     # A batch includes its files, so the compiler takes them for headers and warns of every
     # fixture in an unnamed namespace that a case derives from: harmless in a source file.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -5,6 +5,11 @@
 set -euo pipefail
 build=$1
 seconds=$2
+# The longest one input may take, in seconds. The slowest seed input of any target takes under
+# 0.3 s in the sanitizer build on a loaded machine (the stored analytics rows; most take under
+# 0.1 s), so a normal input meets it many times over; an input slower than this is a failing input
+# like a crash (a glyph drawn whole, a loop a hostile file can stretch), and fails the stage.
+input_seconds=${HALVORN_FUZZ_INPUT_SECONDS:-5}
 list=$build/fuzzers.txt
 width=$(nproc)
 results=$(mktemp -d)
@@ -23,10 +28,14 @@ run_one() {
     echo "-- $name (${seconds}s)"
     # -print_funcs=0: naming each newly covered function runs the symbolizer over the whole binary,
     # seconds taken from the target's time; a failing input is still reported with its stack.
-    if "$exe" -max_total_time="$seconds" -print_final_stats=0 -print_funcs=0 -artifact_prefix="$work/" "$work" \
-        2>"$work.log"; then
+    if "$exe" -max_total_time="$seconds" -timeout="$input_seconds" -print_final_stats=0 -print_funcs=0 \
+        -artifact_prefix="$work/" "$work" 2>"$work.log"; then
         rm -rf "$work" "$work.log"
         touch "$results/$name.ok"
+    elif grep -q "ERROR: libFuzzer: timeout" "$work.log"; then
+        { tail -n 40 "$work.log"
+          echo "run-fuzzers: $name took over ${input_seconds}s on one input (kept in $work)"; } \
+            >"$results/$name.failed"
     else
         { tail -n 40 "$work.log"; echo "run-fuzzers: $name found a failing input (kept in $work)"; } \
             >"$results/$name.failed"

@@ -11,6 +11,7 @@
 #include "ZimoSdkTestScene.h"
 
 #include "HandPlist.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,7 @@ TEST_F(OpenApiTest, AnswersNobodyAskedForAreIgnored) {
 // A login answer of 15,000 keys that all name one large data object would unfold far beyond the
 // read's budget: it is refused whole, the login is not written and still waits for its answer.
 TEST_F(OpenApiTest, AnAnswerThatUnfoldsBeyondTheBudgetIsRefusedWhole) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     InstallApp({"mzimoOpensdkSSoLogin", "mzimoopensdkapiV2"});
     ASSERT_TRUE(Session().authorize({"add_share"}));
     std::string url;
@@ -410,6 +412,7 @@ void OpenApiLogSink(const char* line) {
 // but together exceed it, and such an answer is refused whole with a log line and reaches nobody.
 // The same response beside a smaller text is delivered.
 TEST_F(OpenApiTest, AShareAnswerAndTheResponseInsideItShareOneBudget) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     using host::ArchiveValue;
     Session();
     OpenApi::saveDictionaryByGeneralPastboard({});

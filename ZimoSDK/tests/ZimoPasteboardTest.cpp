@@ -6,6 +6,7 @@
 #include "HostLog.h"
 #include "HostPasteboard.h"
 #include "MessagingAppPeerZimo.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,7 @@ bool ZimoBoardSaid(const std::string& fragment) {
 // A registration list whose blocks all name one large data object: read, it would unfold far
 // beyond the budget, so it is refused, logged and replaced by a list of the game's record alone.
 TEST_F(ZimoPasteboardTest, AListThatUnfoldsBeyondTheBudgetIsReplaced) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     handplist::List l;
     const size_t uid = l.Uid(5);
     const size_t list = l.Fields({{"array", l.Uid(3)}, {"$class", l.Uid(2)}});
@@ -243,6 +245,7 @@ TEST_F(ZimoPasteboardTest, AListThatUnfoldsBeyondTheBudgetIsReplaced) {
 // the list is refused whole with a log line, nothing from it is kept, and a registration replaces
 // it. A list of the same shape that stays within the budget is read.
 TEST_F(ZimoPasteboardTest, AListAndTheArchivesInsideItShareOneBudget) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string board = ZimoApiDatastore::kRegisterAppPlugin;
     auto list = ZimoPasteboardMgr::instance().getArrayPasteboardByName(board);
     for (const bool text : {false, true}) {
@@ -283,6 +286,7 @@ TEST_F(ZimoPasteboardTest, AListAndTheArchivesInsideItShareOneBudget) {
 // own text and whose object each stay within a read's budget but together exceed it is refused
 // whole; with a smaller text it is read.
 TEST_F(ZimoPasteboardTest, AMessageAndTheObjectInsideItShareOneBudget) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string board = ZimoApiDatastore::kApiMessage;
     // The object: a list naming 64 KiB of text 384 times, 24 MiB.
     const std::string object = handplist::RepeatingArchive(std::string(64 << 10, 'o'), true, 384);

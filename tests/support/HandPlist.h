@@ -155,4 +155,10 @@ inline std::string RepeatingArchive(const std::string& shared, bool text, size_t
     return KeyedArchive(l, objects, 1);
 }
 
+// How far a case that reads a hostile archive lets the process's address space grow
+// (testsupport::AddressSpaceBound): many times what a read within its budget holds (the input and
+// a budget's tens of mebibytes, with the copies the callers make), and reached within a second by a
+// reader that would unfold the archive's shared objects uncounted.
+constexpr uint64_t kReadGrowthBound = uint64_t(1) << 30;
+
 } // namespace handplist

@@ -183,4 +183,26 @@ int WaitChild(int pid, int limitMs) {
     return kChildTimedOut;
 }
 
+AddressSpaceBound::AddressSpaceBound(uint64_t growth) {
+    // The first field of statm: the address space in use, in pages.
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    if (!(statm >> pages) || getrlimit(RLIMIT_AS, &mSaved) != 0) {
+        return;
+    }
+    const uint64_t bound = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + growth;
+    if (mSaved.rlim_cur != RLIM_INFINITY && mSaved.rlim_cur <= bound) {
+        return; // already bounded at least as tightly
+    }
+    rlimit limit = mSaved;
+    limit.rlim_cur = static_cast<rlim_t>(bound);
+    mSet = setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+AddressSpaceBound::~AddressSpaceBound() {
+    if (mSet) {
+        setrlimit(RLIMIT_AS, &mSaved);
+    }
+}
+
 } // namespace testsupport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace testsupport {
 
 // A fresh folder under $TMPDIR, removed with everything in it when the object goes.
@@ -110,5 +112,21 @@ inline constexpr NamedFileDamage kFileDamages[] = {{"random bytes", FileDamage::
 // Damages the file at path and gives its bytes afterwards; empty when the file cannot be read or
 // written.
 std::string DamageFile(const std::string& path, FileDamage damage);
+
+// Bounds how far the process's address space may grow while it lives, so that a case whose reader
+// would unfold an input without limit fails at once, by name (an allocation past the bound throws
+// std::bad_alloc; under the sanitizers their allocator reports it with the case's stack), instead of
+// growing until the machine stops the whole run. The bound in force before is put back when it goes.
+class AddressSpaceBound {
+public:
+    explicit AddressSpaceBound(uint64_t growth);
+    ~AddressSpaceBound();
+    AddressSpaceBound(const AddressSpaceBound&) = delete;
+    AddressSpaceBound& operator=(const AddressSpaceBound&) = delete;
+
+private:
+    rlimit mSaved{};
+    bool mSet = false;
+};
 
 } // namespace testsupport

@@ -41,11 +41,23 @@ public:
     }
 
     /// Puts T under key in place of whatever is there, so that tests sharing a process do not
-    /// depend on which of them registered first.
-    template <class T> void replaceResponseObjectTypeForTesting(int32_t key) {
+    /// depend on which of them registered first. Gives what was there (empty when nothing was), for
+    /// restoreResponseObjectTypeForTesting.
+    template <class T> Factory replaceResponseObjectTypeForTesting(int32_t key) {
         static_assert(std::is_base_of<AnaLocalObjInitWithPovaProtocol, T>::value, "an answer class");
-        std::lock_guard<std::mutex> lock(mMutex);
-        mResponseTypes[key] = [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); };
+        return replace(mResponseTypes, key, [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); });
+    }
+    /// The same for a request class.
+    template <class T> Factory replaceRequestObjectTypeForTesting(int32_t key) {
+        static_assert(std::is_base_of<AnaNSObjTransToQuellBufferProtocol, T>::value, "a request class");
+        return replace(mRequestTypes, key, [] { return std::shared_ptr<AnaObject>(std::make_shared<T>()); });
+    }
+    /// Puts back under key what a replacement found there (nothing, when it found nothing).
+    void restoreResponseObjectTypeForTesting(int32_t key, Factory previous) {
+        replace(mResponseTypes, key, std::move(previous));
+    }
+    void restoreRequestObjectTypeForTesting(int32_t key, Factory previous) {
+        replace(mRequestTypes, key, std::move(previous));
     }
     /// Forgets the answer class under key (a test's own, once it is done).
     void removeResponseObjectTypeForTesting(int32_t key) {
@@ -63,6 +75,20 @@ private:
     AnaProtocolDataRegister() = default;
 
     void store(std::map<int32_t, Factory>& table, int32_t key, Factory factory);
+    // Sets (or, given nothing, erases) the entry under key and gives the one it replaced.
+    Factory replace(std::map<int32_t, Factory>& table, int32_t key, Factory factory) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        Factory previous;
+        const auto found = table.find(key);
+        if (found != table.end()) {
+            previous = std::move(found->second);
+            table.erase(found);
+        }
+        if (factory) {
+            table[key] = std::move(factory);
+        }
+        return previous;
+    }
     static void refuse(const char* className, bool request);
 
     mutable std::mutex mMutex; // guards both tables

@@ -38,6 +38,11 @@ void AnaLocalDataRecordInterface::setStoreLimit(StoreLimit limit) {
     gStoreLimit = std::move(limit);
 }
 
+AnaLocalDataRecordInterface::StoreLimit AnaLocalDataRecordInterface::storeLimit() {
+    std::lock_guard<std::mutex> lock(gLimitMutex);
+    return gStoreLimit;
+}
+
 bool AnaLocalDataRecordInterface::saveWithinStoreLimit(const std::vector<Record>& records, const char* what) {
     if (records.empty()) {
         return true;

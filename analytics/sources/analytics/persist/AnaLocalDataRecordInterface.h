@@ -31,6 +31,9 @@ public:
     /// Where every writer reads the store's row limit (the engine's common strategy); unset,
     /// the default 200.
     static void setStoreLimit(StoreLimit limit);
+    /// The limit set last (empty when none is), for whoever sets one for a while and then puts back
+    /// what it found.
+    static StoreLimit storeLimit();
     /// The one way records meant for upload reach the store: as many as the limit in force still
     /// has room for, in order, the rest dropped with a log line naming what. False, nothing
     /// written, when the stored rows cannot be counted.

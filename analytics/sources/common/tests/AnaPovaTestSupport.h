@@ -59,24 +59,30 @@ public:
 /// A class that can neither write nor read itself.
 class Plain : public AnaObject {};
 
-/// Puts the test answer classes in place of whatever the process registered under their numbers
-/// (the engine's start registers its real ones) for as long as it lives, and forgets them after:
-/// the next test finds the numbers free again.
+/// Puts the test classes in place of whatever the process registered under their numbers (the
+/// engine's start registers its real ones) for as long as it lives, and puts back what it found
+/// after: a test after it finds the registry as this one did.
 class TestTypesScope {
 public:
     TestTypesScope() {
         AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
-        registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
-        registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
-        registry.registRequestObjectType<RequestBody>(kTestRecords);
+        mStrategyAnswer = registry.replaceResponseObjectTypeForTesting<TestAnswer>(kStrategyAnswer);
+        mMixAnswer = registry.replaceResponseObjectTypeForTesting<NSMixPackage>(kMixAnswer);
+        mRecords = registry.replaceRequestObjectTypeForTesting<RequestBody>(kTestRecords);
     }
     ~TestTypesScope() {
         AnaProtocolDataRegister& registry = AnaProtocolDataRegister::sharedInstance();
-        registry.removeResponseObjectTypeForTesting(kStrategyAnswer);
-        registry.removeResponseObjectTypeForTesting(kMixAnswer);
+        registry.restoreResponseObjectTypeForTesting(kStrategyAnswer, std::move(mStrategyAnswer));
+        registry.restoreResponseObjectTypeForTesting(kMixAnswer, std::move(mMixAnswer));
+        registry.restoreRequestObjectTypeForTesting(kTestRecords, std::move(mRecords));
     }
     TestTypesScope(const TestTypesScope&) = delete;
     TestTypesScope& operator=(const TestTypesScope&) = delete;
+
+private:
+    AnaProtocolDataRegister::Factory mStrategyAnswer;
+    AnaProtocolDataRegister::Factory mMixAnswer;
+    AnaProtocolDataRegister::Factory mRecords;
 };
 
 inline std::string AsString(const std::vector<uint8_t>& bytes) {

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -41,7 +43,8 @@ public:
     }
     ~EventBenchHome() {
         if (!mPath.empty()) {
-            std::system(("rm -rf '" + mPath + "'").c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
         }
     }
     const std::string& Path() const { return mPath; }

@@ -631,7 +631,8 @@ int r3aFileEOF(r3aFile* file) {
 char* r3aFileGetS(char* buffer, int size, r3aFile* file) {
     if (file != nullptr && buffer != nullptr && size > 0) {
         // fgets leaves the buffer unchanged at the end of the file; its null result is not passed on.
-        (void)fgets(buffer, size, file->stream);
+        const char* read = fgets(buffer, size, file->stream);
+        static_cast<void>(read);
     }
     return buffer;
 }

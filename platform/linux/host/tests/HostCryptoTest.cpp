@@ -24,8 +24,11 @@ std::string Hex(const unsigned char* bytes, unsigned int size) {
 }
 
 // The library is opened by the first call that needs it, not before; the forwarded digests give
-// the published values of "abc", one-shot and in pieces.
+// the published values of "abc", one-shot and in pieces. In a process of its own, started afresh
+// (the "threadsafe" style runs the test binary again for the one case): a forked child would find
+// the library opened by any case before it.
 TEST(HostCrypto, OpensTheLibraryOnFirstUseAndForwardsDigests) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             bool ok = !host::CryptoLoaded();

@@ -2,6 +2,7 @@
 
 #include "HandPlist.h"
 #include "HostLog.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,7 @@ void HostArchiveLogSink(const char* line) {
 // would unfold into more than the budget is refused whole, with a log line; one that stays within
 // it is read.
 TEST(HostKeyedArchiveTest, CountsSharedDataAtEveryUse) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string chunk(10 * 1024 * 1024, 'x');
     struct Case {
         size_t uses;
@@ -336,6 +338,7 @@ TEST(HostKeyedArchiveTest, CountsSharedDataAtEveryUse) {
 
 // The same for a text: one large string named by every member of a list counts at every use.
 TEST(HostKeyedArchiveTest, CountsSharedTextsAtEveryUse) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string text(10 * 1024 * 1024, 't');
     const std::pair<size_t, bool> cases[] = {{3, true}, {4, false}, {60000, false}};
     for (const auto& [uses, read] : cases) {
@@ -355,6 +358,7 @@ TEST(HostKeyedArchiveTest, CountsSharedTextsAtEveryUse) {
 // A string or data object named by every member of a list counts its text at every use, like a
 // plain entry: one that would unfold beyond the budget is refused whole, with a log line.
 TEST(HostKeyedArchiveTest, CountsStringAndDataObjectsAtEveryUse) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string chunk(10 * 1024 * 1024, 'm');
     struct Case {
         const char* className;
@@ -398,6 +402,7 @@ TEST(HostKeyedArchiveTest, CountsStringAndDataObjectsAtEveryUse) {
 // but not all of them together. The read that exhausts the budget is refused with a log line; the
 // ones after it are refused without a look, and without another line.
 TEST(HostKeyedArchiveTest, ArchivesReadWithinOneItemShareItsBudget) {
+    const testsupport::AddressSpaceBound bound(handplist::kReadGrowthBound);
     const std::string text = handplist::RepeatingArchive(std::string(1 << 20, 't'), true, 12);
     const std::string data = handplist::RepeatingArchive(std::string(1 << 20, 'd'), false, 12);
     const std::string small = handplist::RepeatingArchive("s", true, 1);

@@ -24,12 +24,18 @@ namespace {
 #define HOST_START_HEAP_SANITIZED 1
 #endif
 
+// Each case prepares the heap in a process of its own, started afresh (the "threadsafe" style runs
+// the test binary again for the one case): a forked child would inherit this process's heap, which
+// earlier cases may have grown or left with free memory at its top, and a thread of this one may
+// already have a heap of its own.
+
 // Freed memory is reused: the second touch of a block as large as a texture faults no page in again.
 TEST(StartHeap, FreedBlocksAreReusedWithoutFaults) {
 #if defined(HOST_START_HEAP_SANITIZED)
     GTEST_SKIP()
         << "the address sanitizer's own allocator keeps neither the C library's heap nor its settings";
 #endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const host::StartHeapReport report = host::PrepareStartHeap();
@@ -58,7 +64,6 @@ TEST(StartHeap, AThreadStartedAfterItAllocatesFromTheSameHeap) {
     GTEST_SKIP()
         << "the address sanitizer's own allocator keeps neither the C library's heap nor its settings";
 #endif
-    // In a process of its own: a thread of this one may already have a heap.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -92,6 +97,7 @@ TEST(StartHeap, BackingAheadMakesTheNextAllocationsPresent) {
     if (!populates) {
         GTEST_SKIP() << "the kernel cannot back pages ahead";
     }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             // Nothing to back before the heap is prepared.

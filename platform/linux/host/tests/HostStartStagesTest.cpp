@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -49,30 +50,40 @@ TEST_F(StartStages, SilentUnlessAskedFor) {
 }
 
 // Each mark names its stage and gives its time, its faults and the totals since the process began.
+// The process's first mark times its stage from the process's start: the case runs in a process of
+// its own, started afresh (the "threadsafe" style runs the test binary again for the one case), as
+// a case before it in this one may have marked a stage already.
 TEST_F(StartStages, EachMarkLogsItsStage) {
-    setenv("HALVORN_START_STAGES", "1", 1);
-    host::MarkStartStage("first");
-    // A stage that touches fresh memory: its faults are counted.
-    std::vector<char> touched(1 << 20);
-    for (size_t i = 0; i < touched.size(); i += 4096) {
-        touched[i] = 1;
-    }
-    host::MarkStartStage("second");
-    ASSERT_EQ(gLines.size(), 2u);
-    const std::regex line(
-        R"(Start stage (\w+): ([\d.]+) ms \(at ([\d.]+) ms\), (\d+) faults \(main thread (\d+), )"
-        R"(in all (\d+)\), main thread cpu ([\d.]+) ms)");
-    std::smatch first;
-    std::smatch second;
-    ASSERT_TRUE(std::regex_search(gLines[0], first, line)) << gLines[0];
-    ASSERT_TRUE(std::regex_search(gLines[1], second, line)) << gLines[1];
-    EXPECT_EQ(first[1], "first");
-    EXPECT_EQ(second[1], "second");
-    // The first stage began with the process, so its time is where it ends.
-    EXPECT_EQ(first[2], first[3]);
-    EXPECT_GE(std::stod(second[3]), std::stod(first[3]));
-    EXPECT_EQ(std::stol(second[6]), std::stol(first[6]) + std::stol(second[4]));
-    EXPECT_GE(std::stol(second[4]), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("HALVORN_START_STAGES", "1", 1);
+            host::MarkStartStage("first");
+            // A stage that touches fresh memory: its faults are counted.
+            std::vector<char> touched(1 << 20);
+            for (size_t i = 0; i < touched.size(); i += 4096) {
+                touched[i] = 1;
+            }
+            host::MarkStartStage("second");
+            const std::regex line(
+                R"(Start stage (\w+): ([\d.]+) ms \(at ([\d.]+) ms\), (\d+) faults \(main thread (\d+), )"
+                R"(in all (\d+)\), main thread cpu ([\d.]+) ms)");
+            std::smatch first;
+            std::smatch second;
+            bool ok = gLines.size() == 2 && std::regex_search(gLines[0], first, line) &&
+                      std::regex_search(gLines[1], second, line);
+            ok = ok && first[1] == "first" && second[1] == "second";
+            // The first stage began with the process, so its time is where it ends.
+            ok = ok && first[2] == first[3];
+            ok = ok && std::stod(second[3]) >= std::stod(first[3]);
+            ok = ok && std::stol(second[6]) == std::stol(first[6]) + std::stol(second[4]);
+            ok = ok && std::stol(second[4]) >= 1;
+            for (const std::string& text : gLines) {
+                std::fprintf(stderr, "%s\n", text.c_str());
+            }
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 double ThreadCpuMs() {

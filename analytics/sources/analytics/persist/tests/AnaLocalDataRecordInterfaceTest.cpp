@@ -57,6 +57,10 @@ private:
 class AnaLocalDataRecordInterfaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The limit is the process's: the analytics object installs its own once, and the cases
+        // after this one may rely on it.
+        savedLimit = AnaLocalDataRecordInterface::storeLimit();
+        AnaLocalDataRecordInterface::setStoreLimit(nullptr);
         persisttest::RegisterTestTypes();
         // The process's one version check happens here, before the store moves to the test's folder.
         static const bool checked = AnaSqlitePersistHandler::getDefaultHandler() != nullptr;
@@ -68,9 +72,11 @@ protected:
     void TearDown() override {
         Settle();
         writer.reset();
-        AnaLocalDataRecordInterface::setStoreLimit(nullptr);
+        AnaLocalDataRecordInterface::setStoreLimit(savedLimit);
         Store()->closeDB(nullptr);
     }
+
+    AnaLocalDataRecordInterface::StoreLimit savedLimit;
 
     static AnaSqlitePersistHandler* Store() {
         return AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB();
