@@ -573,6 +573,7 @@ void r3aFrameWorkDone(void) {
         effect = nullptr;
     }
     gPostProcessIndex = -1;
+    TPlatformUtil::GetIns()->ShutDownPlatform();
 
     // Back to the state before start-up, so a later r3aFrameWorkInit starts afresh.
     s_isInterrupt = false;
@@ -590,6 +591,9 @@ void r3aFrameWorkDone(void) {
     gStartSoundsListed = 0;
     gStartSoundsAhead = false;
     NPXmlHelper::DropPreparedDocuments();
+    // The configuration read at start-up: a key the next start's file lacks must not keep this
+    // start's value.
+    NPConfig::ResetDefaults();
     gStartDocumentsListed = 0;
     gStartDocumentsAhead = false;
     gStartFontPrepared = false;

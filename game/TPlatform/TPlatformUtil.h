@@ -40,6 +40,9 @@ public:
 
     // Registers the bridge with the platform wrapper; the guarded send operations work after it.
     void InitPlatform();
+    // The game has shut down: the guarded send operations are refused again until the next
+    // InitPlatform. The wrapper keeps the observer, as platform callbacks may still arrive.
+    void ShutDownPlatform() { mInitialized = false; }
     // Delivers the pending platform result, if any; dt is not read.
     void Update(float dt);
     // The application is active again: a login that got no answer fails (event 212).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "../../Game/tests/WaitingMessages.h"
 #include "DataEncryptor.h"
 #include "PopupGUI.h"
 #include "SormTableFormat.h"
@@ -108,10 +109,7 @@ protected:
     }
     // A rejection's message waits for the message boxes; it is taken here, so that no later test's
     // boxes start with it.
-    void TearDown() override {
-        Zudad::Singleton<HalvornGame::PopupGUI>::Create();
-        Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
-    }
+    void TearDown() override { popuptest::TakeWaitingMessages(); }
 
     bool Judge(const std::string& path, const std::string& bytes) {
         DataEncryptor checker;

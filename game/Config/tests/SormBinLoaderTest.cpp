@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "../../Game/tests/WaitingMessages.h"
 #include "ConfigCenter.h"
 #include "DataEncryptor.h"
 #include "PopupGUI.h"
@@ -274,6 +275,7 @@ TEST_F(SormBinLoaderTest, ConfigurationCenterChecksWhenNoCheckerIsSet) {
     EXPECT_EQ(loader.LoadFile("A.bin", true, 100), 3);
     EXPECT_EQ(loader.LoadFile("Unlisted.bin", true, 100), -1);
     HalvornGame::ConfigCenter::DestroyInstance();
+    EXPECT_EQ(popuptest::TakeWaitingMessages().size(), 1u) << "the rejection is told";
 }
 
 TEST(SormBinLoaderFieldTest, TextStopsAtTheFieldEnd) {

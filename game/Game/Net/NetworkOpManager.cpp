@@ -124,9 +124,8 @@ void NetworkOpManager::HandleNetworkError(int code, unsigned int requestId) {
             PopupGUI::HideNetworkLoad();
         }
         record.errorCode = code;
-        PopupGUI::ShowMessage(
-            PopupGUI::GetErrorDesc(code), kButtonRetry, kButtonCancel,
-            [this](int32_t button, int64_t id) { OnShowNetworkError(button, id); }, requestId);
+        PopupGUI::ShowMessage(PopupGUI::GetErrorDesc(code), kButtonRetry, kButtonCancel,
+                              mAnswers.To(&NetworkOpManager::OnShowNetworkError), requestId);
         return;
     }
     const uint32_t eventId = record.eventId;

@@ -9,6 +9,7 @@
 #include "MailHeaderInfo.h"
 #include "NPCSSocketService.h"
 #include "NPSlot.h"
+#include "OwnerAnswerSlot.h"
 #include "PVPItemData.h"
 #include "PetData.h"
 #include "PkgCS.h"
@@ -460,6 +461,8 @@ private:
     std::string mTicketShareReceiver;
     std::string mMessageReceiver;
     bool mOverlayWasShown = false;
+    // The retry box outlives a manager destroyed while it is queued.
+    OwnerAnswerSlot<NetworkOpManager> mAnswers{this};
     bool mProfileFlagsSeen = false;
     bool mSentListPending = false;
     bool mRecvListPending = false;

@@ -230,6 +230,9 @@ TEST(FrameWorkLifeTest, InitAndDoneRepeatAndDoneForgetsEverything) {
         EXPECT_EQ(Zudad::EntityManager::self, nullptr);
         EXPECT_EQ(GameConfig::self, nullptr);
         EXPECT_EQ(ConfigCenter::self, nullptr);
+        EXPECT_EQ(NPConfig::mGUIDesktop.x, 0.0f) << "the screen's desktop is forgotten";
+        EXPECT_EQ(NPConfig::mGUIDesktop.y, 0.0f);
+        EXPECT_FALSE(TPlatformUtil::GetIns()->IsInitialized());
     }
 
     // Without a seed the clock seeds the generator again.

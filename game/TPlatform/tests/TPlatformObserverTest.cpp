@@ -10,6 +10,7 @@
 
 #include "AnalyticsInterface.h"
 #include "BridgeEventLog.h"
+#include "BridgeSettle.h"
 #include "HostRunLoop.h"
 #include "HostUserDefaults.h"
 #include "TPlatformUtil.h"
@@ -44,9 +45,7 @@ class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override { host::ResetUserDefaultsForTesting(); }
     void TearDown() override {
-        // Nothing held may leak into the next case.
-        observer->KillWait();
-        observer->OnDataPolling();
+        bridgetest::Settle();
         host::ClearRunLoop();
         host::ResetUserDefaultsForTesting();
     }

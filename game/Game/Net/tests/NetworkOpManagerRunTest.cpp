@@ -9,6 +9,7 @@
 
 #include "../../../Network/tests/FakeCSConnection.h"
 #include "../../../Utils/tests/TracedEvents.h"
+#include "../../tests/WaitingMessages.h"
 #include "Entity.h"
 #include "EntityManager.h"
 #include "Event.h"
@@ -76,10 +77,15 @@ protected:
         Zudad::Singleton<NetworkOpManager>::Create();
         HalvornGame::EventTrace::StartCapture();
     }
+    // Also the services a test makes for itself, when an assertion ended it early; the profile goes
+    // before the timers, its heartbeat's timer with it.
     void TearDown() override {
         HalvornGame::EventTrace::Stop();
         Zudad::Singleton<NetworkOpManager>::DestroyInstance();
         Zudad::Singleton<ProfileManager>::DestroyInstance();
+        Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
+        Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+        Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
         Zudad::Singleton<Zudad::EntityManager>::DestroyInstance();
         connection.reset();
         NPCSSocketService::self = nullptr;
@@ -453,10 +459,6 @@ TEST_F(RunRequests, TheProfileBeatsEveryMinuteDuringAnOnlineRunOnly) {
     profile.StartNewGame();
     profile.SettleGame();
     EXPECT_EQ(log.written.size(), written);
-
-    Zudad::Singleton<ProfileManager>::DestroyInstance(); // its timer goes with it
-    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
-    Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
 }
 
 // A start the server refuses, or whose request the player gives up, leaves no run behind: the run
@@ -498,10 +500,6 @@ TEST_F(RunRequests, ARefusedOrAbandonedStartLeavesNoRunBehind) {
         profile.SettleGame();
         EXPECT_EQ(log.written.size(), written) << c.what << ": no heartbeat and no settlement";
     }
-    Zudad::Singleton<ProfileManager>::DestroyInstance(); // its timer goes with it
-    Zudad::Singleton<HalvornGame::PopupGUI>::DestroyInstance();
-    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
-    Zudad::Singleton<HalvornGame::TimerManager>::DestroyInstance();
 }
 
 TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
@@ -521,7 +519,6 @@ TEST_F(RunRequests, TheUnsettledRunIsReportedOncePerProcess) {
     ProfileManager::self->SetAccountId("nobody");
     ProfileManager::self->TryReportLastConsumedProps();
     EXPECT_EQ(Settlements(), 1u);
-    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
 }
 
 // The login page's role list reports a run cut short once it is accepted, never when refused.
@@ -537,7 +534,8 @@ TEST_F(RunRequests, TheLoginPagesRoleListReportsTheUnsettledRun) {
     EXPECT_EQ(Settlements(), 1u);
     EXPECT_TRUE(Run().LoadLastConsumedProps());
     EXPECT_TRUE(Run().lastConsumedProps.empty()) << "the file was emptied";
-    Zudad::Singleton<HalvornGame::GameConfig>::DestroyInstance();
+    // There is no dialog service: the refusal's box waits for one.
+    EXPECT_EQ(popuptest::TakeWaitingMessages().size(), 1u) << "the refusal is told";
 }
 
 TEST_F(RunRequests, ItemsPastTheRoleUpgradesAreBoughtForTheCurrentRole) {

@@ -190,6 +190,25 @@ TEST_F(RetryBox, SecondSettlementFailureClosesTheLinkAndItsRetryLogsInAgainFirst
     EXPECT_EQ(Boxes().GetShownMessages().size(), 2u);
 }
 
+// A box still queued when its manager goes (the session ends under it) answers nothing: not the
+// gone manager, not a new one that has filed a request under the same id.
+TEST_F(RetryBox, ABoxAnsweredAfterItsManagerIsGoneReachesNoManager) {
+    ASSERT_TRUE(LogIn());
+    peer.SetNoReply(400);
+    const uint32_t id = SendStartRun();
+    ASSERT_TRUE(RunUntil([&] { return FramesOf(400).size() == 1; }));
+    Advance(kPastTimeoutMs);
+    ExpectRetryBoxFor(id);
+
+    Zudad::Singleton<NetworkOpManager>::DestroyInstance();
+    Zudad::Singleton<NetworkOpManager>::Create();
+    Manager().FileRequest(id, kStartRunEvent).showRetryBox = true;
+    ASSERT_TRUE(Boxes().PressButton(1));
+    EXPECT_NE(Manager().FindRequest(id), nullptr) << "the new manager's request is not given up";
+    EXPECT_EQ(TracedCount("10/220"), 0u);
+    EXPECT_EQ(Boxes().GetCurrentMessage(), nullptr);
+}
+
 // The profile's timer beats every 60 s of 16 ms frames (3,750 frames) while a run is on, and never
 // outside one.
 TEST_F(RetryBox, TheRunsHeartBeatGoesEverySixtySecondsOfFrames) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../../../Config/tests/GameTables.h"
+#include "../../../../Game/tests/WaitingMessages.h"
 #include "EntityEvent.h"
 #include "MenuPagesFixture.h"
 #include "NPGUIControl.h"
@@ -239,6 +240,12 @@ TEST_F(ShareGUITest, AZimoOvertakingGoesThroughTheServerWithoutAPictureOtherKind
         EXPECT_EQ(bridge.calls, c.calls) << c.kind;
         EXPECT_EQ(ShareUtils::self->GetShareKind(), c.serverKind) << c.kind;
         EXPECT_EQ(ShareUtils::self->GetTargetAccount(), c.serverKind != 0 ? "bea-1" : "") << c.kind;
+        // The server share asks first, in a box of its own.
+        const std::vector<HalvornGame::MessageInfo> boxes = popuptest::TakeWaitingMessages();
+        ASSERT_EQ(boxes.size(), c.serverKind != 0 ? 1u : 0u) << c.kind;
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].type, HalvornGame::kMessageShare);
+        }
         EXPECT_TRUE(panel->GetVisible()) << "the panel waits for the answer";
         Send(owner, 10, HalvornGame::EVENT_SERVER_SHARE_CONFIRMED);
         EXPECT_FALSE(panel->GetVisible());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../TPlatform/tests/BridgeSettle.h"
 #include "../../tests/ShippedContentFixture.h"
 #include "ConfigCenter.h"
 #include "Entity.h"
@@ -80,6 +81,8 @@ protected:
         NPConfig::mGUILanguagePath = mLanguagePath;
         NPConfig::mGlobalLang = mLanguage;
         ShippedContentFixture::TearDown();
+        // A login button's press awaits the platform's answer: given up with no entity to hear it.
+        bridgetest::Settle();
     }
 
     // The page as the page table builds it, from the shipped layout.

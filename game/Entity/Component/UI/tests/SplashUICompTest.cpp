@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../../../Network/tests/FakeCSConnection.h"
+#include "../../../../TPlatform/tests/BridgeSettle.h"
 #include "Event.h"
 #include "GameConfig.h"
 #include "HostOpenURL.h"
@@ -55,10 +56,6 @@ protected:
         HalvornGame::ProfileManager::Create();
         HalvornGame::TimerManager::Create();
         PopupGUI::Create();
-        // Messages other tests raised before any dialog existed come up with it: answer them.
-        while (PopupGUI::self->GetCurrentMessage() != nullptr) {
-            PopupGUI::self->PressButton(0);
-        }
         mShownBefore = PopupGUI::self->GetShownMessages().size();
         connection = std::make_unique<servicedoubles::FakeCSConnection>(log);
         HalvornGame::NPCSSocketService::self = connection.get();
@@ -74,6 +71,8 @@ protected:
     }
     void TearDown() override {
         comp.reset();
+        // A login the page started and nothing answered.
+        bridgetest::Settle();
         platform().LogoutPlatform();
         SplashUIComp::SetWorldLoader(nullptr);
         HalvornGame::NPCSSocketService::self = nullptr;

@@ -7,9 +7,10 @@
 
 namespace HalvornGame {
 
-// Message box answers for a page owner that may be gone by the time the player answers (a world
-// switch removes the owner while its box is still queued): the slot calls the owner only while it
-// lives. The owner holds one of these as a member, made with itself.
+// Message box answers for an owner that may be gone by the time the player answers (a world switch
+// removes a page while its box is still queued; the network manager goes with the session): the
+// slot calls the owner only while it lives. The owner holds one of these as a member, made with
+// itself.
 template <class Owner> class OwnerAnswerSlot {
 public:
     explicit OwnerAnswerSlot(Owner* owner) : mAlive(std::make_shared<Owner*>(owner)) {}
