@@ -8,6 +8,7 @@
 #include <json/json.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -294,6 +295,18 @@ std::optional<Json::Value> CorvaneRequest::parseJsonResponse(const std::string& 
 
 namespace {
 
+// The transfer threads still running. Never destroyed: a thread may end after the statics.
+struct CorvaneTransfers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t running = 0;
+};
+
+CorvaneTransfers& CorvaneRunningTransfers() {
+    static CorvaneTransfers* const transfers = new CorvaneTransfers();
+    return *transfers;
+}
+
 int CorvaneUploadProgress(void* data, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow) {
     auto* shared = static_cast<CorvaneRequest::SharedState*>(data);
     CorvaneRequest::NoteUpload(*shared, static_cast<int64_t>(ulnow), static_cast<int64_t>(ultotal));
@@ -370,7 +383,12 @@ void CorvaneRequest::connect() {
     if (post) {
         scheduleStatus();
     }
-    std::thread([shared, address, body, headers, post]() {
+    CorvaneTransfers& transfers = CorvaneRunningTransfers();
+    {
+        std::lock_guard<std::mutex> lock(transfers.mutex);
+        ++transfers.running;
+    }
+    std::thread([shared, address, body, headers, post, &transfers]() {
         std::string answer;
         long status = 0;
         CURLcode code = CURLE_FAILED_INIT;
@@ -408,7 +426,16 @@ void CorvaneRequest::connect() {
                 owner->finish(status, static_cast<int>(code), std::move(answer));
             }
         });
+        std::lock_guard<std::mutex> lock(transfers.mutex);
+        --transfers.running;
+        transfers.ended.notify_all();
     }).detach();
+}
+
+bool CorvaneRequest::waitForTransfers(std::chrono::milliseconds timeout) {
+    CorvaneTransfers& transfers = CorvaneRunningTransfers();
+    std::unique_lock<std::mutex> lock(transfers.mutex);
+    return transfers.ended.wait_for(lock, timeout, [&transfers] { return transfers.running == 0; });
 }
 
 void CorvaneRequest::cancel() {

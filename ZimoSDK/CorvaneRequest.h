@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
     static void NoteUpload(SharedState& shared, int64_t written, int64_t expected);
 
     void connect();
+    // Waits until no transfer thread runs (one outlives its request, cancelled or destroyed, until
+    // its transfer ends); false when some still run after timeout.
+    static bool waitForTransfers(std::chrono::milliseconds timeout);
     // Stops the transfer's delivery and forgets the delegate; the request is idle again.
     void cancel();
     bool loading() const { return mLoading; }

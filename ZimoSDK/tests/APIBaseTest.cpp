@@ -1,4 +1,5 @@
 #include "APIBase.h"
+#include "CorvaneRequest.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
 #include "ZimoSdkTestScene.h"
@@ -128,7 +129,10 @@ TEST(APIBaseTest, ACancelledCallNeverAnswers) {
         call.cancel();
         EXPECT_FALSE(call.request()->loading());
     }
+    // The transfer's thread outlives the call until the answer comes.
+    EXPECT_FALSE(CorvaneRequest::waitForTransfers(std::chrono::milliseconds(50)));
     http.ReleaseHeld("/held");
+    EXPECT_TRUE(CorvaneRequest::waitForTransfers(std::chrono::seconds(10)));
     for (int i = 0; i < 20; ++i) {
         host::RunDueTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -2,10 +2,11 @@
 #include "ConfigManager.h"
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
-#include "KelvraConfig.h"
 #include "HostPlist.h"
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
+#include "KelvraConfig.h"
+#include "ZimoSdkTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace VundDataReportTestCases {
 
@@ -26,7 +26,7 @@ protected:
     }
     void TearDown() override {
         host::SetBundleInfoPathForTesting("");
-        // Requests still running deliver nothing once the run loop is cleared.
+        EXPECT_TRUE(zimosdktest::SettleReports());
         host::ClearRunLoop();
         std::error_code ignored;
         std::filesystem::remove_all(mDir, ignored);
@@ -58,10 +58,7 @@ TEST_F(VundDataReportTest, AReportIsOneGetToTheStatisticsAddress) {
         http.WaitForRequests("/stat/report/report?strValue=1000001&nValue=10788&qver=v%202&tag=0&elt=12", 1,
                              std::chrono::seconds(10)));
     // The answers are ignored; the requests end once the run loop has delivered them.
-    for (int i = 0; i < 400 && VundDataReport::pendingForTesting() > 0; ++i) {
-        host::RunDueTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    zimosdktest::SettleReports();
     EXPECT_EQ(VundDataReport::pendingForTesting(), 0u);
 }
 

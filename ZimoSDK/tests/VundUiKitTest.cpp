@@ -58,6 +58,8 @@ protected:
         host::SetBundleInfoPathForTesting(path);
     }
     void TearDown() override {
+        // The steps report the player's actions to the statistics peer.
+        EXPECT_TRUE(zimosdktest::SettleReports());
         host::ClearRunLoop();
         host::SetRunLoopClock(nullptr);
         VundUiKitSetClockForTesting(nullptr);

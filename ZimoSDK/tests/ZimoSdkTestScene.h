@@ -3,6 +3,7 @@
 // What the message library's tests share: a private pasteboard folder and URL-handler folder, and
 // a stand-in for the Zimo app that takes the schemes a case names.
 
+#include "CorvaneRequest.h"
 #include "HostBundleInfo.h"
 #include "HostPaths.h"
 #include "HostPlist.h"
@@ -40,6 +41,15 @@ inline bool PumpRunLoop(const std::function<bool()>& done) {
     return false;
 }
 
+// Runs the main run loop until the statistics reports still under way have ended and their
+// threads with them. The process keeps the reports until their answers are delivered, so a test
+// that sends some ends them before it clears the run loop; false when they do not end within
+// about five seconds.
+inline bool SettleReports() {
+    return PumpRunLoop([] { return VundDataReport::pendingForTesting() == 0; }) &&
+           CorvaneRequest::waitForTransfers(std::chrono::seconds(5));
+}
+
 class ZimoSdkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,6 +71,9 @@ protected:
         store.uin.clear();
     }
     void TearDown() override {
+        // A transfer thread outliving its request would outlive the test, and the last one the
+        // process, whose exit it would meet in the middle of the transfer.
+        EXPECT_TRUE(CorvaneRequest::waitForTransfers(std::chrono::seconds(10)));
         mApp.reset();
         VundDataReport::SetKelvraHooksForTesting({});
         unsetenv("HALVORN_PASTEBOARDS");

@@ -6,21 +6,21 @@
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
+#include "AnaMixStrategyQueryHandler.h"
+#include "AnaModel.h"
 #include "AnaNetFlowEventRecorder.h"
 #include "AnaNetFlowRecorder.h"
-#include "AnaModel.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRealTimeEventHandler.h"
 #include "AnaRequestDataPackage.h"
 #include "AnaSqlitePersistHandler.h"
+#include "AnaStrategyProcessFactory.h"
+#include "AnaStrategyRows.h"
 #include "AnaWallClock.h"
 #include "AnalyticsEventModule.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
-#include "AnalyticsPersistObjectRegister.h"
 #include "AnalyticsStrategyQueryHandler.h"
-#include "AnaStrategyProcessFactory.h"
-#include "AnaStrategyRows.h"
 #include "EventRecordHandler.h"
 #include "HostAppNotifications.h"
 #include "NSMixPackage.h"
@@ -35,10 +35,6 @@ constexpr float kBackgroundNotificationOsVer = 4.0f;
 
 std::mutex gClassMutex;
 Analytics* gInstance = nullptr;
-
-std::shared_ptr<AnalyticsPersistObject> MakeLocalStrategy() {
-    return std::make_shared<AnaLocalStrategy>();
-}
 
 } // namespace
 
@@ -81,6 +77,11 @@ void Analytics::reset() {
 void Analytics::resetForTesting() {
     AnalyticsStrategyQueryHandler::sharedInstance().cleanStrategyQuery();
     AnaMixDataUploader::sharedInstance().resetForTesting();
+    // The modules' reset does not switch them off, so nothing else takes them out of the combined
+    // query: left there, the next enabling could not register them again.
+    AnaMixStrategyQueryHandler::sharedInstance().resetForTesting();
+    // Only a networked start makes the uploader the writer's listener; a new process has none.
+    AnaLocalDataRecordInterface::sharedInstance()->setPersistListener(nullptr);
     AnaNetFlowEventRecorder::sharedInstance().resetForTesting();
     AnaNetFlowRecorder::sharedInstance().resetForTesting(AnaNetFlowRecorder::Calendar::local());
     getDefualtAnalytics().reset();
@@ -103,8 +104,7 @@ bool Analytics::enableAnlytics(int32_t workType, const std::string& uin, const s
         AnaRequestDataPackage::setDefaultServerUrl(AnaLocalStrategy::defaultUploadUrl());
         // The strategy is registered in either work type: without it the facade's store limits of
         // work type 1 could never be written back.
-        AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(
-            &MakeLocalStrategy, AnaLocalStrategy::kPersistType);
+        AnaLocalStrategy::registerPersistType();
         if (workType == kWorkTypeNetworked) {
             // Before the shell's first activation, which the phone posts right after the launch.
             registObserver();

@@ -28,3 +28,8 @@ bool AnalyticsOperationCenter::cancelAll() {
     mNetInfoRefreshQueue.cancelAllOperations();
     return true;
 }
+
+void AnalyticsOperationCenter::waitUntilAllOperationsAreFinished() {
+    mOpQueue.waitUntilAllOperationsAreFinished();
+    mNetInfoRefreshQueue.waitUntilAllOperationsAreFinished();
+}

@@ -28,6 +28,9 @@ public:
     uint32_t getRefreshNetinfoOperationCount() const;
     /// Drops every operation of both queues not yet started; always true.
     bool cancelAll();
+    /// Returns once both queues are empty: the general one first, since its work (a module
+    /// switched on) may ask for a refresh.
+    void waitUntilAllOperationsAreFinished();
 
     AnaOperationQueue& opQueue() { return mOpQueue; }
     AnaOperationQueue& netInfoRefreshQueue() { return mNetInfoRefreshQueue; }

@@ -391,7 +391,15 @@ bool AnalyticsInterface::setDBPath(const std::string& directory) {
 }
 
 bool AnalyticsInterface::setDBPathAndReBuild(const std::string& directory, AnaError* error) {
-    return AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->resetDBWithNewPath(directory, error);
+    AnaSqlitePersistHandler* store = AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB();
+    if (!store->resetDBWithNewPath(directory, error)) {
+        return false;
+    }
+    // The process's one check against the application version belongs to the store's first
+    // opening, as with an opening on first use: left to a reopening later in the run (after the
+    // close on going to the background), it would drop every record written since.
+    store->checkDBEnv();
+    return true;
 }
 
 bool AnalyticsInterface::setStrategyForMaxPkgSize(int32_t maxPkgSize, int32_t dbMaxSize) {
@@ -437,7 +445,7 @@ std::string AnalyticsInterface::UserIdForTesting() {
 }
 
 void AnalyticsInterface::ResetForTesting() {
-    AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
+    AnalyticsOperationCenter::sharedInstance().waitUntilAllOperationsAreFinished();
     Analytics::resetForTesting();
     for (AnalyticsModule* module : std::initializer_list<AnalyticsModule*>{
              &AnalyticsCrashModule::sharedInstance(), &AnalyticsEventModule::sharedInstance(),

@@ -110,7 +110,8 @@ public:
 
     /// A new folder for the record store, used from its next opening.
     static bool setDBPath(const std::string& directory);
-    /// A new folder for the record store, reopened there at once; error tells why it failed.
+    /// A new folder for the record store, reopened (and checked against the application version)
+    /// there at once; error tells why it failed.
     static bool setDBPathAndReBuild(const std::string& directory, AnaError* error);
     /// Without network only: a store size of 100 to 200 becomes the strategy's store limit, and
     /// the strategy is written back to the store. False in the other work types and when the

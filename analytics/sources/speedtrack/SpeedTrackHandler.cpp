@@ -463,13 +463,9 @@ void SpeedTrackHandler::finishAndSaveRecord(const std::shared_ptr<AnalyticsPersi
     if (std::dynamic_pointer_cast<NSHostMonitor>(record)) {
         expireHostResults();
     }
-    AnaLocalDataRecordInterface* writer = AnaLocalDataRecordInterface::sharedInstance();
     // A run on a fast network fills the writer's queue faster than a batch is written, and a full
     // queue would drop the result: the waiting records go to the store now instead.
-    if (writer->isFull()) {
-        writer->flushObjectsToDB();
-    }
-    writer->saveObject(record);
+    AnaLocalDataRecordInterface::sharedInstance()->saveObjectFlushingWhenFull(record);
 }
 
 void SpeedTrackHandler::expireHostResults() {

@@ -108,6 +108,14 @@ void AnaLocalDataRecordInterface::saveObjects(const std::vector<Record>& records
     }
 }
 
+void AnaLocalDataRecordInterface::saveObjectFlushingWhenFull(const Record& record) {
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mShared->queue.getCurrSize() >= mShared->queue.getMaxSize()) {
+        flushObjectsToDB();
+    }
+    saveObject(record);
+}
+
 bool AnaLocalDataRecordInterface::isFull() {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return mShared->queue.isFUll() && mShared->persistRunning;

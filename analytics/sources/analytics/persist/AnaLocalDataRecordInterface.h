@@ -49,6 +49,11 @@ public:
     /// Buffers one record (priorities 0 to 3; others are dropped) and arms the flush timer.
     void saveObject(const Record& record);
     void saveObjects(const std::vector<Record>& records);
+    /// saveObject for a producer that must lose nothing: a full buffer is first written to the
+    /// store on the caller's thread (as flushObjectsToDB), where saveObject would drop the record or
+    /// evict another. A buffer that filled while a batch was being written stays full after it,
+    /// since only the next record asks for a batch.
+    void saveObjectFlushingWhenFull(const Record& record);
     /// True while the buffer holds only high-priority records and a batch is being written.
     bool isFull();
     /// Writes everything buffered now, on the caller's thread, within the store's limit, and

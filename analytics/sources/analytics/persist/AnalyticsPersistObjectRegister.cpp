@@ -31,3 +31,8 @@ std::vector<int32_t> AnalyticsPersistObjectRegister::getRegistedTypes() const {
     }
     return types;
 }
+
+void AnalyticsPersistObjectRegister::removeForTesting(int32_t type) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTypes.erase(type);
+}

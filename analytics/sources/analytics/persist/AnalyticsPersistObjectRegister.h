@@ -24,6 +24,8 @@ public:
     Factory getPersistObjectType(int32_t type) const;
     /// Every registered type number, in no defined order.
     std::vector<int32_t> getRegistedTypes() const;
+    /// Forgets the type's class (tests that show who registers it).
+    void removeForTesting(int32_t type);
 
 private:
     mutable std::mutex mMutex;

@@ -8,6 +8,7 @@
 #include "AnaBundleUtil.h"
 #include "AnaCipherKeys.h"
 #include "AnaModel.h"
+#include "AnalyticsPersistObjectRegister.h"
 #include "CommonStrategy.h"
 #include "HostPlist.h"
 #include "QuellInputStream.h"
@@ -89,11 +90,20 @@ std::optional<std::string> StrategyWireText(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
+std::shared_ptr<AnalyticsPersistObject> MakeStoredLocalStrategy() {
+    return std::make_shared<AnaLocalStrategy>();
+}
+
 } // namespace
 
 AnaLocalStrategy::AnaLocalStrategy()
     : mEncKey(AnaCipherKeys::UploadKey()), mEncPubKey(AnaCipherKeys::StoreKey()), mUrl(defaultUploadUrl()) {
     setType(kPersistType);
+}
+
+void AnaLocalStrategy::registerPersistType() {
+    AnalyticsPersistObjectRegister::sharedInstance()->registPersisteObjectType(&MakeStoredLocalStrategy,
+                                                                               kPersistType);
 }
 
 std::optional<std::string> AnaLocalStrategy::defaultUploadUrl() {

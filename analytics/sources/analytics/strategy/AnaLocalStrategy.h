@@ -38,6 +38,9 @@ public:
     /// The initial values; type 200.
     AnaLocalStrategy();
 
+    /// Lets the store rebuild the stored strategy (once per process is enough; later calls are
+    /// harmless).
+    static void registerPersistType();
     /// A new strategy with the initial values whose md5 is this run's version fingerprint.
     static std::shared_ptr<AnaLocalStrategy> getObjWithDefaultSet();
     /// The strategy query's address, and where other requests go without one of their own: the

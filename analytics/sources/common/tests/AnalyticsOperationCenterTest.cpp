@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "AnalyticsOperationCenter.h"
 
@@ -50,6 +53,21 @@ TEST(AnalyticsOperationCenterTest, TheRefreshCountSeesWaitingAndRunningRefreshes
     center.netInfoRefreshQueue().waitUntilAllOperationsAreFinished();
     EXPECT_EQ(center.getRefreshNetinfoOperationCount(), 0u);
     EXPECT_EQ(ran, 1);
+}
+
+// A refresh asked for by general work is waited for too.
+TEST(AnalyticsOperationCenterTest, WaitingForBothQueuesTakesARefreshQueuedByGeneralWork) {
+    AnalyticsOperationCenter& center = AnalyticsOperationCenter::sharedInstance();
+    std::atomic<bool> refreshed{false};
+    center.addOperation([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        center.addRefreshNetinfoThreadOperation([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            refreshed = true;
+        });
+    });
+    center.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(refreshed);
 }
 
 } // namespace AnalyticsOperationCenterTestCases

@@ -110,9 +110,6 @@ protected:
         host::CreateDirectories(mDocuments);
         AnalyticsInterface::ResetForTesting();
         AnalyticsInterface::setDBPathAndReBuild(mDocuments, nullptr);
-        // The process's one check of the store against the application version, done now on the
-        // empty store: done later, a reopening in the middle of a test would empty the store.
-        AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->checkDBEnv();
         EXPECT_TRUE(g_bugreport.setPendingPath(PendingPath()));
         AnaWallClock::setStartForTesting(kWallStartMs);
     }

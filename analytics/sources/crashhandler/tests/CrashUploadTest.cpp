@@ -86,7 +86,6 @@ protected:
         host::CreateDirectories(documents);
         AnalyticsInterface::ResetForTesting();
         AnalyticsInterface::setDBPathAndReBuild(documents, nullptr);
-        AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->checkDBEnv();
         AnaWallClock::setStartForTesting(kNowMs);
         host::SetNetworkStatus(host::kNetworkStatusCellular);
         EXPECT_TRUE(mPeer.StartThread());

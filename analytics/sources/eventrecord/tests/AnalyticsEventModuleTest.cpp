@@ -10,6 +10,7 @@
 #include "AnaEventStrategy.h"
 #include "AnaEventStrategyHandler.h"
 #include "AnaEventStrategyProcesser.h"
+#include "AnaMixStrategyQueryHandler.h"
 #include "AnaModuleStrategy.h"
 #include "AnaNetworkUtil.h"
 #include "AnaProtocolDataRegister.h"

@@ -9,6 +9,7 @@
 
 #include "../../analytics/strategy/tests/AnaStrategyTestSupport.h"
 #include "../../common/network/tests/AnaNetworkTestSupport.h"
+#include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalDataRecordInterfaceWithEventMerge.h"
 #include "AnaModel.h"
 #include "AnaRealTimeEventHandler.h"

@@ -34,9 +34,7 @@ protected:
     }
 
     // The local service start, batches and flushes run on the operation center.
-    static void Settle() {
-        AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
-    }
+    static void Settle() { AnalyticsOperationCenter::sharedInstance().waitUntilAllOperationsAreFinished(); }
 
     std::string Documents() const { return mHome.Path() + "/Documents"; }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AnaError.h"
+#include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
 #include "AnaRealTimeEventUploader.h"
@@ -115,6 +116,9 @@ TEST_F(AnalyticsHostUploadTest, EachEntryAnswersOnlyInItsWorkType) {
 // from the uploader it got and says they went: the records leave the store only then.
 TEST_F(AnalyticsHostUploadTest, TheMixNotifierIsToldAndTheHostTakesTheStoredRecords) {
     Enable(HostUploadWork::kWithoutNetwork);
+    // Only a networked start makes the uploader the record writer's listener: made one here, as a
+    // networked start earlier in the process leaves it.
+    AnaLocalDataRecordInterface::sharedInstance()->setPersistListener(&AnaMixDataUploader::sharedInstance());
     // Every store write makes an upload due.
     Analytics::getDefualtAnalytics().localStrategy()->setUploadStrategy(0);
     CountingNotifier notifier;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "../../analytics/persist/tests/AnaPersistTestSupport.h"
@@ -23,6 +24,7 @@
 #include "AnalyticsEventModule.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
+#include "AnalyticsPersistObjectRegister.h"
 #include "AnalyticsSpeedModule.h"
 #include "HostAppNotifications.h"
 #include "HostPaths.h"
@@ -63,17 +65,18 @@ protected:
         host::ResetUserDefaultsForTesting();
     }
 
-    // The local service start and the background flush run on the operation center.
-    static void Settle() {
-        AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
-    }
+    // The local service start, the network facts it refreshes and the background flush run on the
+    // operation center.
+    static void Settle() { AnalyticsOperationCenter::sharedInstance().waitUntilAllOperationsAreFinished(); }
 
     static Analytics& Engine() { return Analytics::getDefualtAnalytics(); }
 
     static AnaSqlitePersistHandler& Store() { return *AnaSqlitePersistHandler::getDefaultHandler(); }
 
-    // Stores a common strategy enabling the modules of keys.
+    // Stores a common strategy enabling the modules of keys, as an earlier run would have left it.
+    // Enabling registers its type, too late for a store written before.
     static void StoreStrategy(const std::vector<int32_t>& keys) {
+        AnaLocalStrategy::registerPersistType();
         auto strategy = std::make_shared<AnaLocalStrategy>();
         for (int32_t key : keys) {
             strategy->addModuleStrategy(std::make_shared<AnaModuleStrategy>(key));
@@ -93,8 +96,9 @@ protected:
 };
 
 TEST_F(AnalyticsInterfaceTest, TheStoreLimitIsSetWithoutNetworkOnlyAndWrittenBack) {
-    // First in the file: the strategy is registered by the first enable of the process, whatever
-    // its work type.
+    // Whatever enabled the client before: the strategy's type is registered by an enabling of
+    // either work type.
+    AnalyticsPersistObjectRegister::sharedInstance()->removeForTesting(AnaLocalStrategy::kPersistType);
     EXPECT_FALSE(AnalyticsInterface::setStrategyForMaxPkgSize(50, 150)) << "before enabling";
     AnalyticsInterface::enableAnalyticsWithoutNetwork("7", "gw");
     Settle();
@@ -417,6 +421,16 @@ TEST_F(AnalyticsInterfaceTest, TheBackgroundBeforeAnyActivationCountsFromEnablin
 
 TEST_F(AnalyticsInterfaceTest, FactSettersWriteTheirFallbackForAnEmptyValue) {
     AnaModel& model = AnaModel::getDefualtAnaModel();
+    // The model is the process's: the facts set here are put back for the tests that follow.
+    using Fact = std::pair<AnaModel::Text (AnaModel::*)() const, void (AnaModel::*)(AnaModel::Text)>;
+    const Fact facts[] = {
+        {&AnaModel::qua, &AnaModel::setQua},           {&AnaModel::channel_id, &AnaModel::setChannel_id},
+        {&AnaModel::reserved, &AnaModel::setReserved}, {&AnaModel::gatewayIP, &AnaModel::setGatewayIP},
+        {&AnaModel::appId, &AnaModel::setAppId},       {&AnaModel::bundleId, &AnaModel::setBundleId}};
+    std::vector<AnaModel::Text> before;
+    for (const Fact& fact : facts) {
+        before.push_back((model.*fact.first)());
+    }
     AnalyticsInterface::setAppId("kept");
     AnalyticsInterface::setGatewayIp("10.1.1.1");
     AnalyticsInterface::setUserId(nullptr);
@@ -431,6 +445,10 @@ TEST_F(AnalyticsInterfaceTest, FactSettersWriteTheirFallbackForAnEmptyValue) {
     AnalyticsInterface::setBundleId("org.example.game");
     EXPECT_EQ(model.appId(), std::optional<std::string>("org.example.game"));
     EXPECT_EQ(model.bundleId(), std::optional<std::string>("org.example.game"));
+
+    for (size_t i = 0; i < before.size(); ++i) {
+        (model.*facts[i].second)(before[i]);
+    }
 }
 
 } // namespace

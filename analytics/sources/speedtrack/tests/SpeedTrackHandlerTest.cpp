@@ -18,6 +18,8 @@
 
 #include "../../eventrecord/netflow/tests/AnaNetFlowTestSupport.h"
 #include "../../eventrecord/tests/EventTestSupport.h"
+#include "AnaLocalDataRecordInterface.h"
+#include "AnaMixStrategyQueryHandler.h"
 #include "AnaModuleStrategy.h"
 #include "AnaProtocolDataRegister.h"
 #include "AnaRequestDataPackage.h"

@@ -10,6 +10,7 @@
 #include "../../../common/network/tests/AnaNetworkTestSupport.h"
 #include "../../strategy/tests/AnaStrategyTestSupport.h"
 #include "AnaCipherKeys.h"
+#include "AnaMixStrategyQueryHandler.h"
 #include "NSMixPackage.h"
 #include "NSRequestPackage.h"
 #include "NSResponsePackage.h"

@@ -211,6 +211,34 @@ TEST_F(AnaLocalDataRecordInterfaceTest, ATimerThatFiresDuringABatchIsArmedAgain)
     EXPECT_EQ(Rows(), 21);
 }
 
+// Records that fill the buffer while a batch is written ask for no batch of their own: the next
+// record saved after it is dropped, unless its producer has the buffer written first.
+TEST_F(AnaLocalDataRecordInterfaceTest, ABufferFilledDuringABatchIsWrittenBeforeTheNextRecord) {
+    for (const bool flushing : {false, true}) {
+        SCOPED_TRACE(flushing);
+        ASSERT_TRUE(Store()->deleteObjectsByType(kTestType, nullptr));
+        Gate gate;
+        auto slow = MakeRecord(kTestType, "slow", 0, 0);
+        slow->onEncode = [&gate] { gate.Wait(); };
+        writer->saveObject(slow);
+        Save(19, 0, "first");
+        gate.AwaitEntered();
+        Save(20, 0, "second");
+        gate.Open();
+        Settle();
+        EXPECT_EQ(Rows(), 20);
+        auto next = MakeRecord(kTestType, "next", 0, 0);
+        if (flushing) {
+            writer->saveObjectFlushingWhenFull(next);
+        } else {
+            writer->saveObject(next);
+        }
+        Settle();
+        writer->flushObjectsToDB();
+        EXPECT_EQ(Rows(), flushing ? 41 : 40);
+    }
+}
+
 TEST_F(AnaLocalDataRecordInterfaceTest, AFlushWritesEverythingBufferedAtOnce) {
     Save(3, 2);
     Save(2, 0, "high");

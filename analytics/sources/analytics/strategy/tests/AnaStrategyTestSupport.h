@@ -12,14 +12,12 @@
 
 #include "../../../common/tests/AnaPovaTestSupport.h"
 #include "../../persist/tests/AnaPersistTestSupport.h"
-#include "AnaLocalDataRecordInterface.h"
 #include "AnaLocalStrategy.h"
 #include "AnaMixDataUploader.h"
-#include "AnaMixStrategyQueryHandler.h"
 #include "AnaSqlitePersistHandler.h"
-#include "AnaWallClock.h"
 #include "AnaStrategyProcessFactory.h"
 #include "AnaStrategyProcesser.h"
+#include "AnaWallClock.h"
 #include "Analytics.h"
 #include "AnalyticsModule.h"
 #include "AnalyticsOperationCenter.h"
@@ -90,15 +88,16 @@ protected:
         host::SetNetworkStatus(host::kNetworkStatusWiFi);
         AnaWallClock::setStartForTesting(kWallStartMs);
         Analytics::resetForTesting();
-        AnaMixStrategyQueryHandler::sharedInstance().resetForTesting();
+        // When this is what makes the store, its folder is this home's already and the move is
+        // refused: it opens there at its first use instead. The process's one version check runs
+        // now, on the empty store, not at a reopening in the middle of a test.
         AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->resetDBWithNewPath(mHome.Path() + "/Documents",
                                                                                      nullptr);
+        AnaSqlitePersistHandler::getDefaultHandler()->checkDBEnv();
         persisttest::RegisterTestTypes();
         Analytics& engine = Analytics::getDefualtAnalytics();
         engine.enableAnlytics(Analytics::kWorkTypeWithoutNetwork, "7", "gw");
         AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
-        // As the networked start leaves it.
-        AnaLocalDataRecordInterface::sharedInstance()->setPersistListener(nullptr);
         engine.setStatus(Analytics::kStatusLocal);
     }
     ~AnaStrategyTest() override {
@@ -106,7 +105,6 @@ protected:
         AnaStrategyProcessFactory::sharedInstance().removeProcesserForTesting(302);
         AnaStrategyProcessFactory::sharedInstance().removeProcesserForTesting(303);
         Analytics::resetForTesting();
-        AnaMixStrategyQueryHandler::sharedInstance().resetForTesting();
         AnaSqlitePersistHandler::getDefaultHandlerWithOutInitDB()->closeDB(nullptr);
         host::SetNetworkStatus(host::kNetworkStatusWiFi);
         AnaWallClock::setStartForTesting(-1);
