@@ -241,7 +241,20 @@ void GameServerPeer::AnswerLocked(Connection& connection, const PeerFrameHead& h
         std::vector<PeerPile> piles;
         if (PriceLocked(body, coinPrice, crystalPrice) &&
             mAccount.Bought(body, coinPrice, crystalPrice, piles)) {
-            preludes.emplace_back(kAttributesNotify, GameServerPeerCodec::WarehouseBody(piles));
+            // A bought gift box brings what it holds: the purse after it and the props' counts.
+            PeerPurchaseRequest request;
+            PeerGiftBox box;
+            PeerCredit contents;
+            std::vector<PeerPile> given;
+            if (GameServerPeerCodec::ReadPurchaseRequest(body, request) &&
+                GiftBoxLocked(static_cast<uint32_t>(request.itemId), box)) {
+                for (const auto& [item, count] : box.contents) {
+                    contents.items[item] += static_cast<uint32_t>(
+                        std::min<uint64_t>(uint64_t(count) * request.count, UINT32_MAX - contents.items[item]));
+                }
+            }
+            preludes.emplace_back(kAttributesNotify,
+                                  GameServerPeerCodec::WarehouseBody(mAccount.Credit(contents, given) ? given : piles));
         }
     }
     // Rewards, harvests and prizes reach the purse and the bag as purchases do, and the client
@@ -396,8 +409,15 @@ bool GameServerPeer::PriceLocked(const Bytes& body, uint32_t& coinPrice, uint32_
     PeerPurchaseRequest request;
     coinPrice = 0;
     crystalPrice = 0;
-    if (!GameServerPeerCodec::ReadPurchaseRequest(body, request) || request.itemId > 0xFFFFFFFFu ||
-        !mConfig.ShopPrice(static_cast<uint32_t>(request.itemId), coinPrice, crystalPrice)) {
+    if (!GameServerPeerCodec::ReadPurchaseRequest(body, request) || request.itemId > 0xFFFFFFFFu) {
+        return false;
+    }
+    // A gift box is priced by its running activity, everything else by the catalogue.
+    PeerGiftBox box;
+    if (GiftBoxLocked(static_cast<uint32_t>(request.itemId), box)) {
+        coinPrice = box.coinPrice;
+        crystalPrice = box.crystalPrice;
+    } else if (!mConfig.ShopPrice(static_cast<uint32_t>(request.itemId), coinPrice, crystalPrice)) {
         return false;
     }
     const uint32_t percent = SalePercentLocked(static_cast<uint32_t>(request.itemId));
@@ -459,18 +479,35 @@ bool GameServerPeer::CreditLocked(uint32_t cmd, const Bytes& body, bool ownAnswe
            mConfig.PetHarvest(mAccount.PetType(petId), credit) && mAccount.Harvest(petId, harvested);
 }
 
-uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {
+std::vector<PeerActivity> GameServerPeer::RunningActivitiesLocked() const {
     if (!mLoginActivities) {
-        return kFullPrice;
+        return {};
     }
-    const std::vector<PeerActivity> activities =
+    std::vector<PeerActivity> activities =
         mPassingBoxEnd != 0
             ? GameServerPeerShop::WithPassingGiftBox(mServerTime, mPassingBoxStart, mPassingBoxEnd)
             : GameServerPeerConfig::DemoActivities(mServerTime);
-    for (const PeerActivity& activity : activities) {
-        if (mServerTime < activity.startTime || mServerTime >= activity.endTime) {
-            continue;
+    activities.erase(std::remove_if(activities.begin(), activities.end(),
+                                    [this](const PeerActivity& activity) {
+                                        return mServerTime < activity.startTime || mServerTime >= activity.endTime;
+                                    }),
+                     activities.end());
+    return activities;
+}
+
+bool GameServerPeer::GiftBoxLocked(uint32_t boxId, PeerGiftBox& box) const {
+    constexpr int32_t kGiftBoxActivity = 7;
+    for (const PeerActivity& activity : RunningActivitiesLocked()) {
+        if (activity.type == kGiftBoxActivity && activity.box.boxId == boxId) {
+            box = activity.box;
+            return true;
         }
+    }
+    return false;
+}
+
+uint32_t GameServerPeer::SalePercentLocked(uint32_t itemId) const {
+    for (const PeerActivity& activity : RunningActivitiesLocked()) {
         for (const auto& [item, percent] : activity.discounts) {
             if (item == itemId) {
                 return percent;
@@ -699,6 +736,11 @@ std::vector<uint64_t> GameServerPeer::WorldRewardsTaken() const {
 std::pair<uint32_t, uint32_t> GameServerPeer::Purse() const {
     std::lock_guard<std::mutex> lock(mMutex);
     return mAccount.Purse();
+}
+
+std::map<uint32_t, uint32_t> GameServerPeer::RoleLevels() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAccount.RoleLevels();
 }
 
 void GameServerPeer::SetReply(uint32_t cmdId, uint32_t replyCmd, const Bytes& body) {

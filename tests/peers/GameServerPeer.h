@@ -114,6 +114,8 @@ public:
     std::vector<uint64_t> WorldRewardsTaken() const;
     /// The demo account's purse as the server keeps it: coins, crystals.
     std::pair<uint32_t, uint32_t> Purse() const;
+    /// The demo account's roles by type, with their levels.
+    std::map<uint32_t, uint32_t> RoleLevels() const;
     /// Role list requests (120) are answered by 121 with result and no roles (a scripted reply of
     /// their own; the demo account's list no longer goes out).
     void RefuseRoleList(int32_t result);
@@ -312,6 +314,10 @@ private:
     void PushTriggeredLocked(Connection& connection, uint32_t cmdId);
     // The percent of the price the running sale asks for an item (100 without a sale).
     uint32_t SalePercentLocked(uint32_t itemId) const;
+    // The activities the account's catalogue runs now (none without the login's activities).
+    std::vector<PeerActivity> RunningActivitiesLocked() const;
+    // The running gift box boxId; false when none runs.
+    bool GiftBoxLocked(uint32_t boxId, PeerGiftBox& box) const;
     // What the answer to cmd credits the demo account: a paid draw's prize, a granted activity
     // reward, a ripe pet's harvest (harvested: the pet's pile with its new harvest start), a taken
     // mail bonus or mail hearts, a settled run's coins. ownAnswer: the answer is the peer's own,

@@ -453,7 +453,7 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
     }
     const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
     const uint64_t count = purchase.count;
-    if (PurchaseResult(itemId, count, coinPrice, crystalPrice) != 0) {
+    if (PurchaseResult(itemId, count, coinPrice, crystalPrice, purchase.value) != 0) {
         return false;
     }
     mCoins -= static_cast<uint32_t>(std::min<uint64_t>(count * coinPrice, mCoins));
@@ -480,13 +480,15 @@ bool GameServerPeerAccount::Bought(const Bytes& request, uint32_t coinPrice, uin
         uint32_t& level = mount == mMount ? mMountLevel : mBoughtMounts[mount];
         level = std::max(level, 1u);
         piles.push_back(PeerPile{kMountPile, {{0, mount}, {1, level}}});
-    } else if (itemId >= 1 && itemId < kFirstMountLevelUp) {
-        // Level-up item L takes the current role from level L to L + 1.
-        mRoleLevels[mRole] = itemId + 1;
-        piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, mRole}, {2, itemId + 1}}});
-    } else if (itemId > kFirstMountLevelUp && itemId <= kLastMountLevelUp && mMount != 0) {
-        mMountLevel = itemId - kFirstMountLevelUp + 1;
-        piles.push_back(PeerPile{kMountPile, {{0, mMount}, {1, mMountLevel}}});
+    } else if (uint32_t* level = LevelOf(itemId, purchase.value)) {
+        const uint32_t subject = purchase.value != 0 ? purchase.value : itemId < kFirstMountLevelUp ? mRole : mMount;
+        if (itemId < kFirstMountLevelUp) {
+            *level = itemId + 1;
+            piles.push_back(PeerPile{kRolePile, {{0, 1}, {1, subject}, {2, *level}}});
+        } else {
+            *level = itemId - kFirstMountLevelUp + 1;
+            piles.push_back(PeerPile{kMountPile, {{0, subject}, {1, *level}}});
+        }
     }
     return true;
 }
@@ -564,7 +566,7 @@ void GameServerPeerAccount::Note(uint32_t cmdId, const std::string& openId, cons
         purchase.itemId <= 0xFFFFFFFFu) {
         const uint32_t itemId = static_cast<uint32_t>(purchase.itemId);
         const uint32_t hatched = HatchType(itemId);
-        if (hatched != 0 && PurchaseResult(itemId, purchase.count, mQuoteCoins, mQuoteCrystals) == 0) {
+        if (hatched != 0 && PurchaseResult(itemId, purchase.count, mQuoteCoins, mQuoteCrystals, purchase.value) == 0) {
             ++mPetsBought;
             mNewPets.emplace_back(kFirstBoughtPetId + mPetsBought - 1, hatched);
             // A pet just hatched starts growing its product now.
@@ -978,14 +980,39 @@ Bytes GameServerPeerAccount::SendHeart(const Bytes& body, bool& readable) const 
     return GameServerPeerCodec::SendTicketReplyBody(result, friendOpenId, marks, nextHeart);
 }
 
+const uint32_t* GameServerPeerAccount::LevelOf(uint32_t itemId, uint32_t subject) const {
+    // Level-up item L takes a role from level L to L + 1, item 400 + L a mount: the role or mount
+    // the request names (the collections' level-up), else the current one (the preparation
+    // page's, which names none).
+    if (itemId >= 1 && itemId < kFirstMountLevelUp) {
+        const auto owned = mRoleLevels.find(subject != 0 ? subject : mRole);
+        return owned != mRoleLevels.end() ? &owned->second : nullptr;
+    }
+    if (itemId > kFirstMountLevelUp && itemId <= kLastMountLevelUp) {
+        const uint32_t mount = subject != 0 ? subject : mMount;
+        const auto bought = mBoughtMounts.find(mount);
+        return mount != 0 && mount == mMount ? &mMountLevel : bought != mBoughtMounts.end() ? &bought->second : nullptr;
+    }
+    return nullptr;
+}
+
+uint32_t* GameServerPeerAccount::LevelOf(uint32_t itemId, uint32_t subject) {
+    return const_cast<uint32_t*>(static_cast<const GameServerPeerAccount*>(this)->LevelOf(itemId, subject));
+}
+
 int32_t GameServerPeerAccount::PurchaseResult(uint32_t itemId, uint64_t count, uint32_t coinPrice,
-                                              uint32_t crystalPrice) const {
+                                              uint32_t crystalPrice, uint32_t subject) const {
     auto found = mPurchaseResults.find(itemId);
     if (found == mPurchaseResults.end()) {
         found = mPurchaseResults.find(0);
     }
     if (found != mPurchaseResults.end()) {
         return found->second;
+    }
+    const bool levelUp = itemId >= 1 && itemId <= kLastMountLevelUp && itemId != kFirstMountLevelUp;
+    if (mDemo && levelUp && LevelOf(itemId, subject) == nullptr) {
+        // A level of a role or mount the account does not own is no purchase.
+        return kNotOwnedResult;
     }
     const bool pays = count * coinPrice <= mCoins && count * crystalPrice <= mCrystals;
     return mDemo && !pays ? kNotEnoughResult : 0;
@@ -998,7 +1025,7 @@ bool GameServerPeerAccount::Purchase(const Bytes& body, Bytes& reply) const {
         return false;
     }
     const uint32_t itemId = static_cast<uint32_t>(request.itemId);
-    const int32_t result = PurchaseResult(itemId, request.count, mQuoteCoins, mQuoteCrystals);
+    const int32_t result = PurchaseResult(itemId, request.count, mQuoteCoins, mQuoteCrystals, request.value);
     std::vector<PeerPile> piles;
     if (result == 0) {
         piles.push_back(PeerPile{kItemPile, {{itemId, request.count}}});

@@ -110,6 +110,8 @@ public:
         mQuoteCrystals = crystalPrice;
     }
     static constexpr int32_t kNotEnoughResult = -5;
+    /// A demo level-up (items 1 to 399 and 401 to 999) of a role or mount the account does not own.
+    static constexpr int32_t kNotOwnedResult = -1;
     /// The seconds a pet's product takes to ripen, for the next harvest (140, action 4): a pet
     /// harvested less than that long ago (by the server's clock) is answered kNotRipeResult.
     void QuoteHarvest(uint32_t periodSeconds) { mHarvestPeriod = periodSeconds; }
@@ -170,6 +172,7 @@ public:
     bool IsDemo() const { return mDemo; }
     /// The purse the account holds now: coins, crystals.
     std::pair<uint32_t, uint32_t> Purse() const { return {mCoins, mCrystals}; }
+    const std::map<uint32_t, uint32_t>& RoleLevels() const { return mRoleLevels; }
     /// The demo account gains coins and crystals (a prize, a reward); the purse after it, as
     /// PayStake gives it.
     bool Gain(uint32_t coins, uint32_t crystals, PeerPile& purse);
@@ -233,9 +236,15 @@ private:
     Bytes MailCount() const;
     Bytes PlayerInfo(const Bytes& body, uint16_t version, bool& readable) const;
     Bytes SendHeart(const Bytes& body, bool& readable) const;
-    // The result of a purchase of count of itemId at a price: the scripted one, else -5 for a
-    // demo purse that cannot pay, else 0.
-    int32_t PurchaseResult(uint32_t itemId, uint64_t count, uint32_t coinPrice, uint32_t crystalPrice) const;
+    // The result of a purchase of count of itemId at a price, for the role or mount the request
+    // names (subject): the scripted one, else kNotOwnedResult for a demo level-up of nothing the
+    // account owns, -5 for a demo purse that cannot pay, else 0.
+    int32_t PurchaseResult(uint32_t itemId, uint64_t count, uint32_t coinPrice, uint32_t crystalPrice,
+                           uint32_t subject) const;
+    // The level a level-up item raises, of the role or mount subject (0: the current one); null
+    // for any other item or for a subject the account does not own.
+    const uint32_t* LevelOf(uint32_t itemId, uint32_t subject) const;
+    uint32_t* LevelOf(uint32_t itemId, uint32_t subject);
     // The pet type a bought itemId hatches; 0 for an item that hatches nothing.
     uint32_t HatchType(uint32_t itemId) const;
     // Whether petId's product is ripe by the server's clock.

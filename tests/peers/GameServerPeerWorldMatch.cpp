@@ -80,6 +80,9 @@ void GameServerPeerWorldMatch::UseDemo(const std::vector<PeerMatchItem>& history
     SetRival(true);
     SetStatusWalk(WalkTo(CountedStep()));
     SetHistory(history);
+    // The loser's points of the demo content's arenas, which the result page shows a lost match
+    // earning: a lost match pays them as a won one pays its points.
+    mLoserPoints = {{1, 2}, {2, 3}, {3, 4}, {4, 5}};
 }
 
 std::vector<PeerMatchStep> GameServerPeerWorldMatch::WalkTo(const PeerMatchStep& settling) {
@@ -152,6 +155,9 @@ void GameServerPeerWorldMatch::AddSettled(const PeerMatchStep& step) {
         // The arena's points for a win count toward the account's match points.
         prize.points = word(kConditionPoints);
         mPrizes[match.matchId] = prize;
+    } else if (const auto loser = mLoserPoints.find(mLevel);
+               step.outcome[kOutcomeResult] == kRivalWon && loser != mLoserPoints.end()) {
+        mPrizes[match.matchId] = PeerMatchPrize{0, 0, loser->second};
     }
 }
 

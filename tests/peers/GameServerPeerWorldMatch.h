@@ -66,6 +66,7 @@ public:
     /// The demo account's world match: applications granted, a rival found, a status walk that
     /// waits for the run's report and then settles the match by the two scores, and the settled
     /// match added to the history with its reward due; rewards (541) are taken from the history.
+    /// A lost match pays the loser's points of its arena (the demo arenas 1 to 4: 2, 3, 4, 5).
     void UseDemo(const std::vector<PeerMatchItem>& history);
     /// The demo's settling step: the run's reported score against the rival's 1500 (distance 180).
     static PeerMatchStep CountedStep();
@@ -117,6 +118,8 @@ private:
     std::vector<uint64_t> mRewardsTaken;
     // What taking a played match's reward pays: a won match's prize and points.
     std::map<uint64_t, PeerMatchPrize> mPrizes;
+    // The points a lost match pays, by arena level (the demo's arenas; none otherwise).
+    std::map<uint32_t, uint32_t> mLoserPoints;
 
     PeerMatchStep Counted(const PeerMatchStep& step) const;
     void AddSettled(const PeerMatchStep& step);

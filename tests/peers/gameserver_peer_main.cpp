@@ -226,9 +226,10 @@ void Usage() {
                  "  --demo-pictures DIR     with --demo-account, serve the demo friends' pictures\n"
                  "                          over HTTP on 127.0.0.1: the PNG files face1.png,\n"
                  "                          face2.png, ... of DIR in turn, friend01 the first;\n"
-                 "                          the web notice's page and the picture notice's detail\n"
-                 "                          page are served there too (without it neither notice\n"
-                 "                          names an address)\n"
+                 "                          the web notice's page, the picture notice's detail\n"
+                 "                          page and its picture (DIR's notice1.png, unless\n"
+                 "                          --notice-picture names another) are served there too\n"
+                 "                          (without it neither notice names an address)\n"
                  "  --notice-picture URL    with --demo-account, the picture notice's picture address\n"
                  "                          (default none); the log shows each shown-notice report\n"
                  "                          (603) with its kind and id\n"
@@ -385,9 +386,14 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
 } // namespace
 
 // The demo friends' pictures: the faces of folder, in turn, under /faces/friendNN with every size
-// suffix a client asks for; and the demo notices' pages, so that what the notices name is served
-// here too. Null, with a message, when the folder holds no face or the server cannot listen.
-std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& folder, long long lifetimeMs) {
+// suffix a client asks for; and the demo notices' pages and the picture notice's picture (the
+// folder's notice1.png, whose address goes to noticePicture), so that what the notices name is
+// served here too. Null, with a message, when the folder holds no face or the server cannot listen.
+constexpr const char* kDemoNoticePictureFile = "notice1.png";
+constexpr const char* kDemoNoticePicturePath = "/notices/newmount.png";
+
+std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& folder, long long lifetimeMs,
+                                                           std::string& noticePicture) {
     std::vector<std::string> faces;
     for (int n = 1;; ++n) {
         std::ifstream file(folder + "/face" + std::to_string(n) + ".png", std::ios::binary);
@@ -413,6 +419,13 @@ std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& fo
     }
     for (const auto& [path, page] : testpeers::GameServerPeerNotices::DemoPages()) {
         server->SetBody(path, page);
+    }
+    // The picture notice's picture, when the folder holds one.
+    std::ifstream notice(folder + "/" + kDemoNoticePictureFile, std::ios::binary);
+    if (notice) {
+        server->SetBody(kDemoNoticePicturePath,
+                        std::string(std::istreambuf_iterator<char>(notice), std::istreambuf_iterator<char>()));
+        noticePicture = server->Url(kDemoNoticePicturePath);
     }
     return server;
 }
@@ -456,6 +469,7 @@ int main(int argc, char** argv) {
     uint32_t activeAmount = 500;
     testpeers::PeerInviteReward invite{0, 0, 0, 2};
     std::string demoPictures;
+    bool noticePictureSet = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help") {
@@ -752,6 +766,7 @@ int main(int argc, char** argv) {
             demoPictures = value;
         } else if (option == "--notice-picture") {
             peer.SetNoticePictureUrl(value);
+            noticePictureSet = true;
         } else if (option == "--share-result" && (ok = ParseNumber(value.c_str(), number))) {
             peer.SetShareResult(static_cast<int32_t>(number));
         } else if (option == "--overtake") {
@@ -815,9 +830,13 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<testpeers::HttpTestPeer> pictures;
     if (!demoPictures.empty()) {
-        pictures = ServeDemoPictures(demoPictures, lifetimeMs);
+        std::string noticePicture;
+        pictures = ServeDemoPictures(demoPictures, lifetimeMs, noticePicture);
         if (pictures == nullptr) {
             return 1;
+        }
+        if (!noticePictureSet && !noticePicture.empty()) {
+            peer.SetNoticePictureUrl(noticePicture);
         }
         peer.SetFriendPictures(pictures->Url("/faces"));
         peer.SetNoticePages(pictures->Url(""));

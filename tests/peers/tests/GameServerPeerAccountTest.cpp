@@ -880,6 +880,47 @@ TEST(GameServerPeerAccountTest, APurchaseTellsThePurseAndTheBoughtPropsCount) {
                              "00000BBB 00000001"));
 }
 
+// A level-up names its role or mount in the request's value (0: the current one, as the
+// preparation page sends): the named one rises, the current one keeps its level, and a level of a
+// role or mount the account does not own is refused (-1) and costs nothing. The demo account holds
+// role 1 (current) at level 3, role 2 at level 1 and mount 1 (current) at level 1.
+TEST(GameServerPeerAccountTest, ALevelUpRaisesTheRoleOrMountItNames) {
+    GameServerPeerAccount account;
+    account.UseDemoAccount();
+    const auto hex = [](const std::vector<testpeers::PeerPile>& piles) {
+        return GameServerPeerCodec::Hex(GameServerPeerCodec::WarehouseBody(piles));
+    };
+    const auto levelUp = [](uint32_t item, uint32_t subject) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%016X 00000001 %08X 0000000000000000", item, subject);
+        return std::string(text);
+    };
+    std::vector<testpeers::PeerPile> piles;
+    // Item 1 for role 2, 500 coins: 1500 - 500 = 1000 (3E8); role 2 at level 2.
+    account.Quote(500, 0);
+    EXPECT_EQ(NoteAndAsk(account, 118, levelUp(1, 2)).hex, HexOf("00000000 00000001 00000016 00000001 00000001 00000001"));
+    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex(levelUp(1, 2)), 500, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000003E8 00000001 0000001E"
+                                "00000017 00000003 00000000 00000001 00000001 00000002 00000002 00000002"));
+    // Item 3 with no role named: the current role 1 goes to level 4; 500 (1F4) coins left.
+    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex(levelUp(3, 0)), 500, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 000001F4 00000001 0000001E"
+                                "00000017 00000003 00000000 00000001 00000001 00000001 00000002 00000004"));
+    const std::string roles = NoteAndAsk(account, 120, "").hex;
+    EXPECT_NE(roles.find(HexOf("00000000 00000001 00000001 00000001 00000002 00000004")), std::string::npos) << roles;
+    EXPECT_NE(roles.find(HexOf("00000000 00000001 00000001 00000002 00000002 00000002")), std::string::npos) << roles;
+    // Role 5 and mount 3 are not owned: refused, the purse untouched.
+    account.Quote(100, 0);
+    for (const std::string& request : {levelUp(1, 5), levelUp(401, 3)}) {
+        EXPECT_EQ(NoteAndAsk(account, 118, request).hex, HexOf("FFFFFFFF 00000000")) << request;
+        EXPECT_FALSE(account.Bought(GameServerPeerCodec::FromHex(request), 100, 0, piles)) << request;
+    }
+    // Mount 1 by name: level 2, 400 (190) coins left.
+    ASSERT_TRUE(account.Bought(GameServerPeerCodec::FromHex(levelUp(401, 1)), 100, 0, piles));
+    EXPECT_EQ(hex(piles), HexOf("00000002 00000014 00000002 00000000 00000190 00000001 0000001E"
+                                "00000018 00000002 00000000 00000001 00000001 00000002"));
+}
+
 // The demo purse pays only what it holds (1500 coins, 30 crystals): a purchase it cannot pay is
 // answered -5 with no piles and changes nothing; a bought role (6000 + type) joins the role list at
 // level 1 and a bought mount (7000 + type) the mount list; the egg (3005) hatches the catalogue's

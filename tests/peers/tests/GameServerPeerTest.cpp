@@ -1130,6 +1130,49 @@ TEST_F(PeerFixture, ADemoPurchaseIsPrecededByThePurseAndTheBoughtPropsCount) {
                                          "00000016 00000001 00000BB9 00000005")));
 }
 
+// The demo catalogue's running gift box (10001: 600 coins for two of prop 3001 and one coin, 9999)
+// is paid from the purse and brings what it holds: the purse after both (1500 - 600 + 1 = 901) and
+// the prop's new count (3 + 2) come before the answer; a third box the purse (302) cannot pay is
+// answered -5 and changes nothing.
+TEST_F(PeerFixture, TheDemoGiftBoxIsPaidAndBringsWhatItHolds) {
+    peer.UseDemoAccount();
+    peer.UseDemoCatalogue();
+    RawClient client(peer.Port());
+    const auto buy = [&client, this](uint32_t sequence, size_t frames) {
+        client.Send(Request(118, sequence, H("0000000000002711 00000001 00000000 0000000000000002")));
+        Bytes got;
+        for (int i = 0; i < 50 && HallFrameHeads(got).size() < frames; ++i) {
+            const Bytes more = client.Receive(peer, 1, 10);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+        return got;
+    };
+    const auto firstBody = [](const Bytes& got) {
+        PeerFrameHead head;
+        size_t bodyOffset = 0;
+        const size_t length = GameServerPeerCodec::GetU32(got.data());
+        EXPECT_TRUE(GameServerPeerCodec::ReadHead(got.data(), length, head, bodyOffset).empty());
+        return GameServerPeerCodec::Hex(Bytes(got.begin() + static_cast<std::ptrdiff_t>(bodyOffset),
+                                              got.begin() + static_cast<std::ptrdiff_t>(length)));
+    };
+    struct Case {
+        size_t frames;
+        std::vector<std::pair<uint32_t, uint32_t>> heads;
+        const char* first;
+    };
+    const Case cases[] = {
+        {2, {{4, 0}, {119, 6}}, "00000002 00000014 00000002 00000000 00000385 00000001 0000001E 00000016 00000001 00000BB9 00000005"},
+        {2, {{4, 0}, {119, 7}}, "00000002 00000014 00000002 00000000 0000012E 00000001 0000001E 00000016 00000001 00000BB9 00000007"},
+        {1, {{119, 8}}, "FFFFFFFB 00000000"},
+    };
+    uint32_t sequence = 6;
+    for (const Case& c : cases) {
+        const Bytes got = buy(sequence++, c.frames);
+        ASSERT_EQ(HallFrameHeads(got), c.heads);
+        EXPECT_EQ(firstBody(got), GameServerPeerCodec::Hex(H(c.first))) << c.first;
+    }
+}
+
 // What the demo account receives reaches the client before the answer, as a purchase's figures
 // do: the attribute notification (4) with the purse (pile 20: 0 coins, 1 crystals, 2 wings when
 // hearts came) and the new counts of the props won (pile 22), or what a points-mall exchange

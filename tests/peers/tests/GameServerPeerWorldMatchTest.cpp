@@ -209,6 +209,36 @@ TEST(GameServerPeerWorldMatchTest, TheDemoMatchCountsTheRunAndPaysItsRewardOnce)
     EXPECT_FALSE(Ask(match, 541, "0000000000001092").answered) << "a short claim";
 }
 
+// A lost demo match (the run's 1000 against the rival's 1500) pays no stake back but the loser's
+// points of its arena, which the result page shows: 3 for arena 2, 2 for arena 1; an arena the
+// demo content does not hold pays nothing.
+TEST(GameServerPeerWorldMatchTest, ALostDemoMatchPaysTheLosersPointsOfItsArena) {
+    const auto status = [](uint32_t state, uint32_t score, uint32_t matchId) {
+        char words[64];
+        std::snprintf(words, sizeof words, "%08X %08X %08X 00000000 00000000 00000000 00000000", state, score,
+                      matchId);
+        return Str("stranger01") + words;
+    };
+    struct Case {
+        const char* level;
+        PeerMatchPrize prize;
+    };
+    for (const Case& c : {Case{"00000002", {0, 0, 3}}, Case{"00000001", {0, 0, 2}}, Case{"00000009", {}}}) {
+        GameServerPeerWorldMatch match;
+        match.UseDemo({});
+        ASSERT_TRUE(Ask(match, 530, std::string("00000000 ") + c.level +
+                                        " 00000064 00000000 0000000A 00000000 00000005")
+                        .answered);
+        // Waiting, the run's report, then two polls to the settlement.
+        const std::pair<uint32_t, uint32_t> polls[] = {{1, 0}, {3, 1000}, {4, 0}, {4, 0}};
+        for (const auto& [state, score] : polls) {
+            ASSERT_TRUE(Ask(match, 532, status(state, score, 0x1092)).answered);
+        }
+        ASSERT_EQ(Ask(match, 541, "0000000000001092" + Str("stranger01")).body, H("00000000")) << c.level;
+        EXPECT_EQ(match.TakePrize(), c.prize) << c.level;
+    }
+}
+
 } // namespace
 
 } // namespace GameServerPeerWorldMatchTestCases
