@@ -24,10 +24,11 @@ namespace {
 // at 1147, its guide (bottom left) at 1241; the player holds the slide side under the second pipe,
 // jumps the monster at 1592 and ends the last lesson (5) with a tap at 1730. The camera stops at
 // the end of the course and the runner runs off past the middle of the screen; the finish box
-// follows the banner, and its "Start running" button leaves the tutorial.
+// follows the banner, and its "To the hall" button leaves the tutorial.
 const char* const kScript = "758 touch-down 3 480 320\n"
                             "761 touch-up 3 480 320\n"
                             "788 screenshot SIGN\n"
+                            "935 screenshot GUIDE\n"
                             "938 touch-down 4 832 512\n"
                             "941 touch-up 4 832 512\n"
                             "1063 touch-down 5 760 300\n"
@@ -93,8 +94,9 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     testsupport::TempDir dir;
     const std::string sign = dir.Path() + "/sign.png";
     const std::string finish = dir.Path() + "/finish.png";
-    const std::string script =
-        dir.Write("tutorial.txt", Replace(Replace(kScript, "SIGN", sign), "FINISH", finish));
+    const std::string guide = dir.Path() + "/guide.png";
+    const std::string script = dir.Write(
+        "tutorial.txt", Replace(Replace(Replace(kScript, "SIGN", sign), "FINISH", finish), "GUIDE", guide));
     const std::string trace = dir.Path() + "/events.txt";
     // The normal run that follows runs in near frame 2306.
     const e2e::RunResult run = RunTutorialOnline(dir, 2400, trace, script);
@@ -117,7 +119,7 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     EXPECT_EQ(e2e::CountLines(events, " 10/103 TutorialUI\n"), 0u);
 
     // The end: the courses' end (5/97) stops the camera, the runner's run-off ends the tutorial
-    // (5/96), the page shows the finish (10/104), and "Start running" leaves it (5/87).
+    // (5/96), the page shows the finish (10/104), and "To the hall" leaves it (5/87).
     const long coursesEnd = FirstFrame(events, "5/97 Camera");
     const long finished = FirstFrame(events, "5/96 Game");
     const long shown = FirstFrame(events, "10/104 TutorialUI");
@@ -134,6 +136,24 @@ TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally)
     const e2e::Png signShot = e2e::ReadPng(sign);
     ASSERT_TRUE(signShot.ok);
     EXPECT_GT(Pixels(signShot, e2e::kSun, 560, 190, 800, 320), 200u);
+    // The jump guide's word stays on its coral disc (centred at (832, 512), its coral within 44 px of
+    // the centre): no cream letter reaches the sun ring around it. (Above row 464 lies the lesson
+    // box's cream rim.)
+    const e2e::Png guideShot = e2e::ReadPng(guide);
+    ASSERT_TRUE(guideShot.ok);
+    size_t onDisc = 0;
+    size_t offDisc = 0;
+    for (uint32_t y = 464; y < 576; ++y) {
+        for (uint32_t x = 768; x < 896; ++x) {
+            if (e2e::Near(e2e::PixelAt(guideShot, x, y), e2e::kCream, 16)) {
+                const int dx = static_cast<int>(x) - 832;
+                const int dy = static_cast<int>(y) - 512;
+                (dx * dx + dy * dy > 44 * 44 ? offDisc : onDisc) += 1;
+            }
+        }
+    }
+    EXPECT_GT(onDisc, 50u) << "the word on the disc";
+    EXPECT_EQ(offDisc, 0u) << "letters over the ring";
     // The finish box: its two coral buttons.
     const e2e::Png finishShot = e2e::ReadPng(finish);
     ASSERT_TRUE(finishShot.ok);
