@@ -31,11 +31,12 @@ PeerNotice Notice(uint32_t kind, uint64_t id, const std::string& title, const st
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> GameServerPeerNotices::DemoPages() {
+    // The notice card names each page with its title; the body is what the player reads.
     return {{kNotesPage, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Season notes</title></head>"
-                         "<body><h1>Season notes</h1><p>New courses, a new mount and double coins on "
-                         "weekends.</p></body></html>\n"},
+                         "<body><p>New courses, a new mount and double coins on weekends.</p>"
+                         "<p>Every run this season counts toward the weekly ranking.</p></body></html>\n"},
             {kMountPage, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>The new mount</title></head>"
-                         "<body><h1>The new mount</h1><p>It comes with the season's first sale.</p></body>"
+                         "<body><p>It comes with the season's first sale.</p></body>"
                          "</html>\n"}};
 }
 

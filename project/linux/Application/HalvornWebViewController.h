@@ -3,6 +3,7 @@
 #include "OverlayDraw.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,8 +11,8 @@
 
 class NPHTTPClient;
 
-// The web notice: a panel in a rectangle of the screen showing a fetched page (its title only;
-// no page rendering) with an activity indicator while the page loads. The page is fetched with
+// The web notice: a panel in a rectangle of the screen showing a fetched page (its title and its
+// text as plain paragraphs; no page layout) with an activity indicator while the page loads. The page is fetched with
 // the engine's HTTP client on its own thread; its loading events reach the web view manager's
 // callback on the main thread, from PollEvents in the frame step.
 class HalvornWebViewController {
@@ -19,6 +20,7 @@ public:
     enum class Event { StartLoad, FinishLoad, FailLoad };
 
     static constexpr size_t kMaxTitleBytes = 200;
+    static constexpr size_t kMaxTextBytes = 4096;
 
     HalvornWebViewController();
     ~HalvornWebViewController();
@@ -39,11 +41,21 @@ public:
     bool HasWebView() const { return mHasWebView; }
     bool IndicatorAnimating() const { return mIndicatorAnimating; }
     const std::string& PageTitle() const { return mTitle; }
+    const std::string& PageText() const { return mText; }
     overlay::Rect Frame() const { return mFrame; }
 
     // The text of the first <title> element of an HTML page, whitespace collapsed, at most
     // kMaxTitleBytes (cut at a character boundary); empty when there is none.
     static std::string ExtractTitle(const char* data, size_t length);
+    // The readable text of an HTML page's body (of the whole page when it has no <body>), without
+    // its tags, scripts and styles: one line per paragraph (a heading, paragraph, list item, line
+    // break or division ends one), white space collapsed, the common character entities decoded;
+    // at most kMaxTextBytes (cut at a character boundary).
+    static std::string ExtractText(const char* data, size_t length);
+    // The lines of text, its own lines broken further at spaces where measure finds a line wider
+    // than width (a single word wider than width stays whole on its line).
+    static std::vector<std::string> WrapText(const std::string& text, float width,
+                                             const std::function<float(const std::string&)>& measure);
 
     void webViewDidStartLoad();
     void webViewDidFinishLoad();
@@ -64,4 +76,5 @@ private:
     bool mIndicatorAnimating = false;
     overlay::Rect mFrame;
     std::string mTitle;
+    std::string mText;
 };

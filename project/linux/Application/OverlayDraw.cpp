@@ -134,12 +134,14 @@ float MeasureText(const std::string& text, int32_t size) {
         font->MearsureSizeW(NPStringUtil::UTF8ToUnicode(text), SystemFont(size), NPFontDraw::Default));
 }
 
-void DrawText(const std::string& text, int32_t size, float x, float y) {
+void DrawText(const std::string& text, int32_t size, float x, float y, float r, float g, float b) {
     NPFontImpl* font = NPFontImpl::sInstance;
     if (font == nullptr || text.empty() || size <= 0) {
         return;
     }
-    font->DrawLine(NPStringUtil::UTF8ToUnicode(text), SystemFont(size), NPFontDraw::Default, NPVector2(x, y));
+    NPFontDraw draw = NPFontDraw::Default;
+    draw.mNormalColor = NPColor(r, g, b, 1.0f);
+    font->DrawLine(NPStringUtil::UTF8ToUnicode(text), SystemFont(size), draw, NPVector2(x, y));
 }
 
 void Flush() {

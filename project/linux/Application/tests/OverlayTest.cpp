@@ -341,6 +341,50 @@ TEST(WebNoticeTitle, FirstTitleElementCollapsedAndBounded) {
     }
 }
 
+// The page's text: the body's paragraphs one a line, without tags, scripts, styles, comments or
+// the head; white space collapsed, entities decoded, bounded at a character boundary.
+TEST(WebNoticeText, TheBodysParagraphsWithoutMarkup) {
+    struct Case {
+        std::string page;
+        std::string text;
+    };
+    std::string accents;
+    for (int i = 0; i < 3000; ++i) {
+        accents += "\xC3\xA9";
+    }
+    std::string cutAccents;
+    for (int i = 0; i < 2047; ++i) {
+        cutAccents += "\xC3\xA9";
+    }
+    for (const Case& c : {
+             Case{"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Season notes</title></head>"
+                  "<body><h1>Season notes</h1><p>New courses, a new mount and double coins on weekends.</p>"
+                  "</body></html>\n",
+                  "Season notes\nNew courses, a new mount and double coins on weekends."},
+             Case{"<BODY><P>a &amp; b&nbsp;c</P><script>var x = '<p>no</p>';</script><p>  d\n\t e </p>",
+                  "a & b c\nd e"},
+             Case{"<head><title>T</title><style>p { }</style></head>x<br>y", "x\ny"},
+             Case{"<body>one <b>tw</b>o<!-- <p>hidden</p> --> three</body>", "one two three"},
+             Case{"<body><p></p><div> </div></body>", ""},
+             Case{"", ""},
+             Case{"<body>" + std::string(5000, 'x'), std::string(4096, 'x')},
+             Case{"<body>a" + accents, "a" + cutAccents},
+         }) {
+        EXPECT_EQ(HalvornWebViewController::ExtractText(c.page.data(), c.page.size()), c.text) << c.page;
+    }
+}
+
+// Lines break at spaces where the next word would pass the width; a word wider than the width
+// keeps a line of its own.
+TEST(WebNoticeText, LinesBreakAtTheWordThatWouldPassTheWidth) {
+    const auto tenEach = [](const std::string& text) { return 10.0f * static_cast<float>(text.size()); };
+    EXPECT_EQ(HalvornWebViewController::WrapText("aaaa bbbb cccc\nd", 100.0f, tenEach),
+              (std::vector<std::string>{"aaaa bbbb", "cccc", "d"}));
+    EXPECT_EQ(HalvornWebViewController::WrapText("xxxxxxxxxxxxxxx y", 100.0f, tenEach),
+              (std::vector<std::string>{"xxxxxxxxxxxxxxx", "y"}));
+    EXPECT_TRUE(HalvornWebViewController::WrapText("", 100.0f, tenEach).empty());
+}
+
 // ---- Pixels -------------------------------------------------------------------------------
 
 std::string ReadFile(const std::string& path) {
