@@ -1,6 +1,7 @@
 // The game-server peer as a program: prints its port on the first line of stdout, then one line per
 // frame read or written, until SIGTERM, SIGINT or the end of its lifetime.
 
+#include "DemoPictureServer.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerAccount.h"
 #include "GameServerPeerNotices.h"
@@ -385,50 +386,6 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
 
 } // namespace
 
-// The demo friends' pictures: the faces of folder, in turn, under /faces/friendNN with every size
-// suffix a client asks for; and the demo notices' pages and the picture notice's picture (the
-// folder's notice1.png, whose address goes to noticePicture), so that what the notices name is
-// served here too. Null, with a message, when the folder holds no face or the server cannot listen.
-constexpr const char* kDemoNoticePictureFile = "notice1.png";
-constexpr const char* kDemoNoticePicturePath = "/notices/newmount.png";
-
-std::unique_ptr<testpeers::HttpTestPeer> ServeDemoPictures(const std::string& folder, long long lifetimeMs,
-                                                           std::string& noticePicture) {
-    std::vector<std::string> faces;
-    for (int n = 1;; ++n) {
-        std::ifstream file(folder + "/face" + std::to_string(n) + ".png", std::ios::binary);
-        if (!file) {
-            break;
-        }
-        faces.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    if (faces.empty()) {
-        std::fprintf(stderr, "gameserver_peer: no face1.png in %s\n", folder.c_str());
-        return nullptr;
-    }
-    auto server = std::make_unique<testpeers::HttpTestPeer>(std::chrono::milliseconds(lifetimeMs));
-    if (!server->Start()) {
-        std::fprintf(stderr, "gameserver_peer: the picture server cannot listen on 127.0.0.1\n");
-        return nullptr;
-    }
-    for (uint32_t i = 1; i <= testpeers::GameServerPeerAccount::kDemoFriends; ++i) {
-        const std::string path = std::string("/faces/friend") + (i < 10 ? "0" : "") + std::to_string(i);
-        for (const char* size : {"/40", "/64", "/100", "/132", "/140"}) {
-            server->SetBody(path + size, faces[(i - 1) % faces.size()]);
-        }
-    }
-    for (const auto& [path, page] : testpeers::GameServerPeerNotices::DemoPages()) {
-        server->SetBody(path, page);
-    }
-    // The picture notice's picture, when the folder holds one.
-    std::ifstream notice(folder + "/" + kDemoNoticePictureFile, std::ios::binary);
-    if (notice) {
-        server->SetBody(kDemoNoticePicturePath,
-                        std::string(std::istreambuf_iterator<char>(notice), std::istreambuf_iterator<char>()));
-        noticePicture = server->Url(kDemoNoticePicturePath);
-    }
-    return server;
-}
 
 int main(int argc, char** argv) {
     testpeers::GameServerPeer peer;
@@ -831,7 +788,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<testpeers::HttpTestPeer> pictures;
     if (!demoPictures.empty()) {
         std::string noticePicture;
-        pictures = ServeDemoPictures(demoPictures, lifetimeMs, noticePicture);
+        pictures = testpeers::ServeDemoPictures(demoPictures, lifetimeMs, noticePicture);
         if (pictures == nullptr) {
             return 1;
         }
