@@ -952,6 +952,58 @@ std::vector<std::string> PurchaseFrontRows(PurchaseMenuGUIImpl* page, uint32_t c
 
 // Boxes that start are inserted before the props and boxes that end are removed from the front: the
 // rows that stay keep their order. A prop's refreshed count replays the refresh flash over its icon.
+// The toast of a bought prop names it in the words its row showed: the description the row carries,
+// the name only for a prop without one; a points pack by its description, never by the contents its
+// name field holds; a role's level by its name, as the selection pages show it.
+TEST_F(PurchaseShopTest, TheToastNamesABoughtPropAsItsRowDoes) {
+    const struct {
+        uint32_t id;
+        const char* name;
+        const char* description;
+        const char* named; // what the row and the toast call the item
+    } cases[] = {
+        {3001, "Head Start", "Fly over the first stretch", "Fly over the first stretch"},
+        {3002, "Shell", "", "Shell"},
+        {5301, "1;86400;100", "Day pack", "Day pack"},
+    };
+    uint32_t order = 0;
+    for (const auto& c : cases) {
+        PkgCS::ItemInfo item{};
+        item.itemId = c.id;
+        std::snprintf(item.text1, sizeof(item.text1), "%s", c.name);
+        std::snprintf(item.text2, sizeof(item.text2), "%s", c.description);
+        item.value1 = 10;
+        item.value3 = ++order; // display order
+        shop->InsertItem(item);
+    }
+    Item(150, "Role level", 100, 0);
+    shop->RefreshCommodityDefaultOrder();
+    auto* owner = Adopt(new PurchaseMenuGUIComp());
+    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+    ASSERT_NE(page, nullptr);
+    Send(owner, 10, 40);
+    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const NPGUIListBoxAdvItem* row = nullptr;
+        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+            if (!item->IsFree() && item->GetUserText() == std::to_string(c.id)) {
+                row = item;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        const auto* words = NPDynamicCast<NPGUILabel>(row->RecChildByName("lab_toolInfo"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->GetTextA(), c.named);
+        PurchaseMenuGUIComp::ShowTipMsg(c.id);
+        ASSERT_FALSE(Tips().empty());
+        EXPECT_EQ(Tips().back(), std::string("Bought for 10 coins: ") + c.named);
+    }
+    PurchaseMenuGUIComp::ShowTipMsg(150);
+    EXPECT_EQ(Tips().back(), "Bought for 100 coins: Role level");
+}
+
 TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
     for (uint32_t i = 0; i < 9; ++i) {
         PkgCS::ItemInfo item{};
