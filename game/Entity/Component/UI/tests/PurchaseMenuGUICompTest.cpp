@@ -587,6 +587,25 @@ protected:
         notify->count = 0;
     }
     static std::vector<std::string> Tips() { return HalvornGame::PopupGUI::self->GetShownTips(); }
+    // The page shown by a new owner: its commodity list, null when it has none.
+    NPGUIListBoxCol* ShownCommodityList() {
+        PurchaseMenuGUIComp* owner = Adopt(new PurchaseMenuGUIComp());
+        auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+        if (page == nullptr) {
+            return nullptr;
+        }
+        Send(owner, 10, 40);
+        return NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    }
+    // The list's row in use whose user text is id, or null.
+    static NPGUIListBoxAdvItem* Row(NPGUIListBoxCol* list, const std::string& id) {
+        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+            if (!item->IsFree() && item->GetUserText() == id) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
 
     HalvornGame::ShopModel* shop = nullptr;
     std::unique_ptr<PkgCS::CSActivityNtf> notify;
@@ -978,20 +997,11 @@ TEST_F(PurchaseShopTest, TheToastNamesABoughtPropAsItsRowDoes) {
     }
     Item(150, "Role level", 100, 0);
     shop->RefreshCommodityDefaultOrder();
-    auto* owner = Adopt(new PurchaseMenuGUIComp());
-    auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
-    ASSERT_NE(page, nullptr);
-    Send(owner, 10, 40);
-    auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    NPGUIListBoxCol* list = ShownCommodityList();
     ASSERT_NE(list, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        const NPGUIListBoxAdvItem* row = nullptr;
-        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
-            if (!item->IsFree() && item->GetUserText() == std::to_string(c.id)) {
-                row = item;
-            }
-        }
+        const NPGUIListBoxAdvItem* row = Row(list, std::to_string(c.id));
         ASSERT_NE(row, nullptr);
         const auto* words = NPDynamicCast<NPGUILabel>(row->RecChildByName("lab_toolInfo"));
         ASSERT_NE(words, nullptr);
@@ -1076,14 +1086,7 @@ TEST_F(PurchaseShopTest, RowsShowThePacksPicturesTheRushDistanceAndTheNewEgg) {
     Send(owner, 10, 40);
     auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
     ASSERT_NE(list, nullptr);
-    const auto row = [list](const char* id) -> NPGUIListBoxAdvItem* {
-        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
-            if (!item->IsFree() && item->GetUserText() == id) {
-                return item;
-            }
-        }
-        return nullptr;
-    };
+    const auto row = [list](const char* id) { return Row(list, id); };
     const auto shown = [](const NPGUIControl* item, const char* name) {
         const NPGUIControl* part = item != nullptr ? item->RecChildByName(name) : nullptr;
         return part != nullptr && part->GetVisible();
