@@ -33,7 +33,8 @@
 //             ribbon:<caption>, star5 or arrow (see DrawBadgeShape), or a treasure chest: chest,
 //             chest-open or glow (see DrawChestShape), or a figure: face[:N], beast:<kind>, pack:<N>,
 //             hearts:<N>, gift, envelope, spike, springboard, bolt or prop:<kind>
-//             (see DrawFigureShape), or streaks (speed streaks fading to the left, see StreakPixel)
+//             (see DrawFigureShape), or streaks (speed streaks fading to the left, see StreakPixel),
+//             or an object: heart, heart-outline, crate, pipe or burst (see DrawObjectShape)
 // foreground, background
 //             #RRGGBB or #RRGGBBAA
 // description free text for the reader of the CSV; not used
@@ -1454,12 +1455,205 @@ bool DrawFigureShape(const Entry& e, Image& image) {
     return true;
 }
 
+// ---- Objects drawn pixel by pixel: hearts, the crate, the pipe and the level-up burst ----
+//
+// heart          a heart in the foreground colour with a darker rim and a lighter gleam on its
+//                left lobe: a full heart (white, so that the frame placing it gives its colour)
+// heart-outline  the same heart as a thick outline in the foreground colour around a middle of
+//                the background colour, clear outside: an empty heart slot
+// crate          a wooden crate filling the picture: a frame of darker boards with nails around
+//                three horizontal planks with grain, in the foreground wood
+// pipe           a pipe standing on the picture's floor, its body from a tenth to nine tenths of
+//                the width under a wider lip: round shading across it, a gleam down its lit side,
+//                a night outline; clear around it
+// burst          a level-up burst in the foreground colour on a clear ground: a soft ring of
+//                light, twelve tapering rays of two lengths and four sparkles, the middle left
+//                clear so the figure under it stays seen
+
+// Whether (x, y) lies in the heart (x^2 + y^2 - 1)^3 <= x^2 y^3 grown by the factor grow (y up).
+bool InHeart(float x, float y, float grow) {
+    const float hx = x / grow;
+    const float hy = y / grow;
+    const float r = hx * hx + hy * hy - 1.0f;
+    return r * r * r <= hx * hx * hy * hy * hy;
+}
+
+bool DrawObjectShape(const Entry& e, Image& image) {
+    const std::string& s = e.shape;
+    if (s != "heart" && s != "heart-outline" && s != "crate" && s != "pipe" && s != "burst") {
+        return false;
+    }
+    const float w = static_cast<float>(e.width);
+    const float h = static_cast<float>(e.height);
+    const Rgba fore = e.foreground;
+    const Rgba dark = Mix(fore, kBadgeNight, 1, 2);
+    const Rgba light = Mix(fore, kRimCream, 1, 2);
+    // The heart curve spans 2.28 across and from -1 to 1.24 up: fitted with a margin, centred.
+    const float heartScale = std::min(w, h) * 0.92f / 2.3f;
+    const float heartRim = std::max(1.5f / heartScale, 0.07f);
+    for (uint32_t y = 0; y < e.height; ++y) {
+        for (uint32_t x = 0; x < e.width; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            Rgba& out = image.At(x, y);
+            out = e.background;
+            if (s == "heart" || s == "heart-outline") {
+                const float hx = (px - w * 0.5f) / heartScale;
+                const float hy = (h * 0.5f - py) / heartScale + 0.118f;
+                if (s == "heart") {
+                    if (InHeart(hx, hy, 1.0f)) {
+                        const float gx = (hx + 0.5f) / 0.2f;
+                        const float gy = (hy - 0.55f) / 0.13f;
+                        out = gx * gx + gy * gy <= 1.0f ? Mix(fore, {255, 255, 255, 255}, 2, 3) : fore;
+                    } else if (InHeart(hx, hy, 1.0f + heartRim)) {
+                        out = Mix(fore, kBadgeNight, 2, 3);
+                    }
+                } else if (!InHeart(hx, hy, 1.0f)) {
+                    out = kClear;
+                } else if (!InHeart(hx, hy, 0.66f)) {
+                    out = fore;
+                }
+                continue;
+            }
+            if (s == "crate") {
+                const float border = std::max(3.0f, std::min(w, h) * 0.14f);
+                const float line = std::max(1.0f, std::min(w, h) / 50.0f);
+                const bool edge = px < line || py < line || px > w - line || py > h - line;
+                const bool inFrame = px < border || py < border || px > w - border || py > h - border;
+                const bool frameSeam = std::fabs(px - border) < line || std::fabs(py - border) < line ||
+                                       std::fabs(px - (w - border)) < line || std::fabs(py - (h - border)) < line;
+                // Nails near the frame's corners.
+                bool nail = false;
+                for (float nx : {border * 0.5f, w - border * 0.5f}) {
+                    for (float ny : {border * 0.5f, h - border * 0.5f}) {
+                        nail = nail || InDisc(px, py, nx, ny, std::max(1.2f, border * 0.16f));
+                    }
+                }
+                if (edge || frameSeam) {
+                    out = Mix(dark, kBadgeNight, 1, 2);
+                } else if (nail) {
+                    out = kBadgeNight;
+                } else if (inFrame) {
+                    // The frame's boards run along their side: a grain line down the middle.
+                    const bool side = px < border || px > w - border;
+                    const float along = side ? (px < border ? px : w - px) : (py < border ? py : h - py);
+                    out = std::fabs(along - border * 0.5f) < line * 0.5f ? Mix(dark, kBadgeNight, 1, 3) : dark;
+                } else {
+                    // Three planks between the frame, split by dark gaps, each with a grain line
+                    // that wanders a little and a knot on the middle one.
+                    const float inner = h - 2.0f * border;
+                    const float plankH = inner / 3.0f;
+                    const float local = py - border;
+                    const int plank = std::min(2, static_cast<int>(local / plankH));
+                    const float within = local - plank * plankH;
+                    if (within < line * 1.5f && plank > 0) {
+                        out = Mix(dark, kBadgeNight, 1, 2);
+                    } else {
+                        const float grainY = plankH * (0.35f + 0.3f * Hash01(static_cast<uint32_t>(plank), 7u)) +
+                                             plankH * 0.08f * std::sin(px / w * kTwoPi + plank);
+                        const bool grain = std::fabs(within - grainY) < line * 0.5f;
+                        const bool knot = plank == 1 && InDisc(px, py, w * 0.68f, border + plankH * 1.5f,
+                                                               std::max(1.5f, plankH * 0.14f));
+                        out = knot ? dark : grain ? Mix(fore, dark, 1, 2) : within < line * 3.0f ? light : fore;
+                    }
+                }
+                continue;
+            }
+            if (s == "pipe") {
+                const float outline = std::max(1.5f, w / 40.0f);
+                const float lipBottom = h * 0.16f;
+                const float bodyLeft = w * 0.1f;
+                const float bodyRight = w * 0.9f;
+                const bool inLip = py <= lipBottom && px >= outline * 0.5f && px <= w - outline * 0.5f;
+                const bool inBody = py > lipBottom - 1.0f && px >= bodyLeft && px <= bodyRight;
+                if (!inLip && !inBody) {
+                    continue;
+                }
+                const float left = inLip ? outline * 0.5f : bodyLeft;
+                const float right = inLip ? w - outline * 0.5f : bodyRight;
+                const bool rim = px - left < outline || right - px < outline || (inLip && py < outline) ||
+                                 (inLip && std::fabs(py - lipBottom) < outline * 0.5f) ||
+                                 (!inLip && py > h - outline * 0.5f);
+                if (rim) {
+                    out = kBadgeNight;
+                    continue;
+                }
+                // Round shading: lit from the left, a gleam at a quarter of the width, the right
+                // side in shade.
+                const float t = (px - left) / std::max(1.0f, right - left);
+                if (std::fabs(t - 0.25f) < 0.06f) {
+                    out = Mix(light, kRimCream, 1, 2);
+                } else if (t < 0.12f || t > 0.78f) {
+                    out = dark;
+                } else if (t > 0.62f) {
+                    out = Mix(fore, dark, 1, 2);
+                } else if (t < 0.36f) {
+                    out = light;
+                } else {
+                    out = fore;
+                }
+                if (inLip && py > lipBottom - outline * 2.0f) {
+                    out = Mix(out, kBadgeNight, 1, 3); // the lip's shadow on its underside
+                }
+                continue;
+            }
+            // burst
+            const float cx = w * 0.5f;
+            const float cy = h * 0.5f;
+            const float dx = px - cx;
+            const float dy = py - cy;
+            const float reach = std::min(w, h) * 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) / reach;
+            const float turn = (std::atan2(dy, dx) + kTwoPi * 0.5f) / kTwoPi * 12.0f;
+            const int ray = static_cast<int>(turn) % 12;
+            const float across = std::fabs(turn - std::floor(turn) - 0.5f) * 2.0f; // 0 mid-ray, 1 between
+            const float rayEnd = ray % 2 == 0 ? 0.98f : 0.8f;
+            float alpha = 0.0f;
+            // The soft ring, brightest at 0.5 of the reach.
+            const float ringAt = std::fabs(d - 0.5f) / 0.16f;
+            if (ringAt < 1.0f) {
+                alpha = std::max(alpha, 0.55f * (1.0f - ringAt * ringAt));
+            }
+            // Rays from 0.42 out, tapering to their tips.
+            if (d >= 0.42f && d <= rayEnd) {
+                const float along = (d - 0.42f) / (rayEnd - 0.42f);
+                const float half = 0.34f * (1.0f - along);
+                if (across < half) {
+                    alpha = std::max(alpha, 0.95f - 0.5f * along);
+                }
+            }
+            Rgba c = fore;
+            // Four sparkles between the rays: thin crosses in cream.
+            const float sparkles[][2] = {{0.22f, 0.2f}, {0.8f, 0.26f}, {0.16f, 0.78f}, {0.84f, 0.8f}};
+            for (const auto& sp : sparkles) {
+                const float sx = std::fabs(px - w * sp[0]);
+                const float sy = std::fabs(py - h * sp[1]);
+                const float arm = std::min(w, h) * 0.06f;
+                const float thin = std::max(0.8f, std::min(w, h) * 0.012f);
+                if ((sx < thin && sy < arm * (1.0f - sx / thin * 0.5f)) ||
+                    (sy < thin && sx < arm * (1.0f - sy / thin * 0.5f))) {
+                    c = kRimCream;
+                    alpha = 1.0f;
+                }
+            }
+            if (alpha > 0.0f) {
+                // Alpha in sixteen steps keeps the colours few.
+                const float stepped = std::floor(alpha * 16.0f) / 16.0f;
+                c.a = static_cast<uint8_t>(static_cast<float>(c.a) * stepped);
+                out = c;
+            }
+        }
+    }
+    return true;
+}
+
 Image Draw(const Entry& e) {
     Image image;
     image.width = e.width;
     image.height = e.height;
     image.pixels.resize(static_cast<size_t>(e.width) * e.height);
-    if (DrawBadgeShape(e, image) || DrawChestShape(e, image) || DrawFigureShape(e, image)) {
+    if (DrawBadgeShape(e, image) || DrawChestShape(e, image) || DrawFigureShape(e, image) ||
+        DrawObjectShape(e, image)) {
         return image;
     }
     const int64_t cx = e.width / 2;

@@ -158,6 +158,16 @@ std::string PurchaseCommodityItem::DiscountedPrice(uint32_t percent, uint32_t pr
     return UpgradeFigures::DefaultText(static_cast<double>(hundredths) * 0.01);
 }
 
+std::string PurchaseCommodityItem::RowText(const PkgCS::ItemInfo& item) {
+    const std::string description = CommodityDescription(item.text2, sizeof(item.text2));
+    // A points pack's name field holds its contents, never words for the player.
+    const bool points = item.itemId >= kFirstPointsItem && item.itemId <= kLastPointsItem;
+    if (!description.empty() || points) {
+        return description;
+    }
+    return std::string(item.text1, strnlen(item.text1, sizeof(item.text1)));
+}
+
 bool PurchaseCommodityItem::IsGiftBoxRow() const {
     return mBuyFont != nullptr && mBuyFont->GetIndex() != 0;
 }
@@ -178,7 +188,7 @@ void PurchaseCommodityItem::UpdateDisplay(uint32_t itemId) {
         CommodityText(mLabCost, std::to_string(item->value2));
     }
     // Two lines in the row: the whole description, never cut.
-    CommodityText(mLabInfo, CommodityDescription(item->text2, sizeof(item->text2)));
+    CommodityText(mLabInfo, RowText(*item));
     SetUserText(std::to_string(itemId));
     const bool points = itemId >= kFirstPointsItem && itemId <= kLastPointsItem;
     CommodityVisible(mPicTool, !points);

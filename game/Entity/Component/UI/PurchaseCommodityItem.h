@@ -12,6 +12,10 @@ class NPGUIPanel;
 class NPGUIPicture;
 class NPGUIPictureCondition;
 
+namespace PkgCS {
+struct ItemInfo;
+}
+
 namespace HalvornGame {
 
 struct LocalActivityContent;
@@ -49,6 +53,11 @@ public:
     static std::string DiscountText(uint32_t percent);
     // The price after the discount: (percent x price) hundredths, as "120" or "13.5".
     static std::string DiscountedPrice(uint32_t percent, uint32_t price);
+    // What a row calls its prop: the text of its description key (the key itself when it names no
+    // text), or, for a prop without a description, its name (a points pack's name field holds its
+    // contents). The purchase toast names a bought prop by this too, so that the player meets the
+    // words the row showed.
+    static std::string RowText(const PkgCS::ItemInfo& item);
 
 private:
     NPGUILabel* mLabNum = nullptr;

@@ -12,6 +12,7 @@
 #include "NetworkOpManager.h"
 #include "PopupGUI.h"
 #include "ProfileManager.h"
+#include "PurchaseCommodityItem.h"
 #include "PurchaseGUIImpl.h"
 #include "PurchaseMenuGUIImpl.h"
 #include "RunEventPost.h"
@@ -118,9 +119,11 @@ void PurchaseMenuGUIComp::ShowTipMsg(uint32_t itemId) {
     } else if (item->value2 != 0) {
         price = PurchaseGUIImpl::AmountText(salePrice(item->value2), "TEXT_Crystal");
     }
-    // A points pack keeps its contents in the name field and its name in the description's.
-    PurchaseShowTip(price, PurchaseIsPointItem(itemId) ? StrUtils::TableText(PurchaseFieldText(item->text2))
-                                                       : PurchaseFieldText(item->text1));
+    // A prop or points pack of the page's list is named as its row words it (a points pack keeps
+    // its contents in the name field and its name in the description's); levels, roles and mounts,
+    // bought on the selection pages, by their names.
+    const bool listed = itemId >= kMountUpgradeEnd && itemId <= kPointItemLast;
+    PurchaseShowTip(price, listed ? PurchaseCommodityItem::RowText(*item) : PurchaseFieldText(item->text1));
 }
 
 void PurchaseMenuGUIComp::ShowGiftBoxTipMsg(uint64_t boxId) {

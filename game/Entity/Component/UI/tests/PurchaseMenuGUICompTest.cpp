@@ -587,6 +587,25 @@ protected:
         notify->count = 0;
     }
     static std::vector<std::string> Tips() { return HalvornGame::PopupGUI::self->GetShownTips(); }
+    // The page shown by a new owner: its commodity list, null when it has none.
+    NPGUIListBoxCol* ShownCommodityList() {
+        PurchaseMenuGUIComp* owner = Adopt(new PurchaseMenuGUIComp());
+        auto* page = NPDynamicCast<PurchaseMenuGUIImpl>(owner->GetPage());
+        if (page == nullptr) {
+            return nullptr;
+        }
+        Send(owner, 10, 40);
+        return NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
+    }
+    // The list's row in use whose user text is id, or null.
+    static NPGUIListBoxAdvItem* Row(NPGUIListBoxCol* list, const std::string& id) {
+        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
+            if (!item->IsFree() && item->GetUserText() == id) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
 
     HalvornGame::ShopModel* shop = nullptr;
     std::unique_ptr<PkgCS::CSActivityNtf> notify;
@@ -952,6 +971,49 @@ std::vector<std::string> PurchaseFrontRows(PurchaseMenuGUIImpl* page, uint32_t c
 
 // Boxes that start are inserted before the props and boxes that end are removed from the front: the
 // rows that stay keep their order. A prop's refreshed count replays the refresh flash over its icon.
+// The toast of a bought prop names it in the words its row showed: the description the row carries,
+// the name only for a prop without one; a points pack by its description, never by the contents its
+// name field holds; a role's level by its name, as the selection pages show it.
+TEST_F(PurchaseShopTest, TheToastNamesABoughtPropAsItsRowDoes) {
+    const struct {
+        uint32_t id;
+        const char* name;
+        const char* description;
+        const char* named; // what the row and the toast call the item
+    } cases[] = {
+        {3001, "Head Start", "Fly over the first stretch", "Fly over the first stretch"},
+        {3002, "Shell", "", "Shell"},
+        {5301, "1;86400;100", "Day pack", "Day pack"},
+    };
+    uint32_t order = 0;
+    for (const auto& c : cases) {
+        PkgCS::ItemInfo item{};
+        item.itemId = c.id;
+        std::snprintf(item.text1, sizeof(item.text1), "%s", c.name);
+        std::snprintf(item.text2, sizeof(item.text2), "%s", c.description);
+        item.value1 = 10;
+        item.value3 = ++order; // display order
+        shop->InsertItem(item);
+    }
+    Item(150, "Role level", 100, 0);
+    shop->RefreshCommodityDefaultOrder();
+    NPGUIListBoxCol* list = ShownCommodityList();
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const NPGUIListBoxAdvItem* row = Row(list, std::to_string(c.id));
+        ASSERT_NE(row, nullptr);
+        const auto* words = NPDynamicCast<NPGUILabel>(row->RecChildByName("lab_toolInfo"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->GetTextA(), c.named);
+        PurchaseMenuGUIComp::ShowTipMsg(c.id);
+        ASSERT_FALSE(Tips().empty());
+        EXPECT_EQ(Tips().back(), std::string("Bought for 10 coins: ") + c.named);
+    }
+    PurchaseMenuGUIComp::ShowTipMsg(150);
+    EXPECT_EQ(Tips().back(), "Bought for 100 coins: Role level");
+}
+
 TEST_F(PurchaseShopTest, BoxesComeAndGoAtTheFrontAndARefreshedPropFlashes) {
     for (uint32_t i = 0; i < 9; ++i) {
         PkgCS::ItemInfo item{};
@@ -1024,14 +1086,7 @@ TEST_F(PurchaseShopTest, RowsShowThePacksPicturesTheRushDistanceAndTheNewEgg) {
     Send(owner, 10, 40);
     auto* list = NPDynamicCast<NPGUIListBoxCol>(page->RecChildByName("ItemListBox"));
     ASSERT_NE(list, nullptr);
-    const auto row = [list](const char* id) -> NPGUIListBoxAdvItem* {
-        for (NPGUIListBoxAdvItem* item : list->GetItemPool()) {
-            if (!item->IsFree() && item->GetUserText() == id) {
-                return item;
-            }
-        }
-        return nullptr;
-    };
+    const auto row = [list](const char* id) { return Row(list, id); };
     const auto shown = [](const NPGUIControl* item, const char* name) {
         const NPGUIControl* part = item != nullptr ? item->RecChildByName(name) : nullptr;
         return part != nullptr && part->GetVisible();
