@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <ctime>
 #include <mutex>
 
@@ -155,7 +156,12 @@ void ConfigManager::requestConfigResponse(const APIResponse& response) {
     }
     if (const auto sso = ConfigNumber(answer, "Common_SSO")) {
         // An integer is checked as one: through a double, INT64_MAX reads as 2^63 and is refused.
-        if (const auto whole = host::CheckedJsonInteger<int64_t>(answer["Common_SSO"])) {
+        // A number below the range is read as a real, which rounds to its bottom (-2^63) when it
+        // lies within a few hundred of it: a real there is refused too.
+        const Json::Value& value = answer["Common_SSO"];
+        const bool roundedIntoRange =
+            value.type() == Json::realValue && *sso <= static_cast<double>(std::numeric_limits<int64_t>::min());
+        if (const auto whole = roundedIntoRange ? std::nullopt : host::CheckedJsonInteger<int64_t>(value)) {
             mConfig["CommonSSo"] = PlistValue::Integer(*whole);
             copied = true;
         } else {

@@ -149,6 +149,10 @@ TEST_F(ConfigManagerTest, APolicyNumberBeyondTheSettingsIntegerIsRefused) {
         {R"({"Common_SSO":18446744073709551615})", std::nullopt},
         {R"({"Common_SSO":18446744073709551616})", std::nullopt},
         {R"({"Common_SSO":-9223372036854777856})", std::nullopt},
+        // Below the range by less than a real's step there: read as a real, it rounds to -2^63.
+        {R"({"Common_SSO":-9223372036854775809})", std::nullopt},
+        {R"({"Common_SSO":-9223372036854776000})", std::nullopt},
+        {R"({"Common_SSO":-9.223372036854775808e18})", std::nullopt},
         {R"({"Common_SSO":1e400})", std::nullopt},
         {R"({"Common_SSO":"2"})", std::nullopt},
     };

@@ -189,6 +189,8 @@ sqlite3* KelvraStore::getDB() {
                     ::fchmod(fd, 0600);
                 }
                 ::close(fd);
+            } else if (errno == ELOOP) {
+                anastore::TellStoreRefused(mPath, errno, "KelvraStore");
             }
         }
         return true;

@@ -25,6 +25,7 @@
 #include "NPConfig.h"
 #include "NPDrawState.h"
 #include "NPFTDraw.h"
+#include "NPFontCreatorFT.h"
 #include "NPFontImpl.h"
 #include "NPGUIControlFactory.h"
 #include "NPGUILanguage.h"
@@ -401,7 +402,10 @@ void r3aFrameWorkInit(int width, int height) {
     // list is read and its documents parsed ahead only now.
     PrepareStartDocuments();
     // A missing configuration file leaves the built-in values and is not reported.
-    NPConfig::LoadConfig(NPConfig::kFileName);
+    // An update-folder copy is judged as the font renderer, the text table and the control
+    // templates will use it.
+    NPConfig::LoadConfig(NPConfig::kFileName,
+                         {&NPFontCreatorFT::JudgeConfig, &NPGUILanguage::JudgeConfig, &NPGUIControlFactory::JudgeConfig});
     NPConfig::mGUIDesktop = NPVector2(static_cast<float>(width), static_cast<float>(height));
     NPConfig::CalAdapterScaleValue();
     NPConfig::LogConfig();

@@ -463,11 +463,24 @@ testpeers::UpdatePeerPackage SilentPackage(const std::string& bytes, const std::
     return package;
 }
 
-std::string ShippedConfigWith(const std::string& key, const std::string& value) {
-    std::ifstream in(std::string(HALVORN_CONTENT) + "/NPEngine.npConfig", std::ios::binary);
+std::string ShippedContent(const std::string& name) {
+    std::ifstream in(std::string(HALVORN_CONTENT) + "/" + name, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    std::string config = bytes.str();
+    return bytes.str();
+}
+
+void ExpectTheLoginPageWithItsTexts(const std::string& path) {
+    const Png png = ReadPng(path);
+    ASSERT_TRUE(png.ok) << path;
+    EXPECT_FALSE(AllBlack(png));
+    ExpectSpots(png, {{"debug", 160, 540, kCoral}, {"guest", 380, 540, kCoral}}, "login page");
+    EXPECT_GT(PixelsNear(png, kNight, 230, 70, 730, 160, 24), 500u) << "the title";
+    EXPECT_GT(PixelsNear(png, kCream, 380, 540, 580, 580, 40), 200u) << "the guest button's text";
+}
+
+std::string ShippedConfigWith(const std::string& key, const std::string& value) {
+    std::string config = ShippedContent("NPEngine.npConfig");
     const std::string open = "<" + key + ">";
     const size_t from = config.find(open);
     const size_t to = config.find("</" + key + ">", from);

@@ -150,6 +150,12 @@ public:
     ScopedURLRegistry& operator=(const ScopedURLRegistry&) = delete;
 };
 
+// The bytes of a file of the build's content (the shipped copy); empty when it is missing.
+std::string ShippedContent(const std::string& name);
+// The login page as the shipped files draw it, in the screenshot at path: the coral debug and
+// guest buttons, the title's night letters and the cream letters of "Play as guest".
+void ExpectTheLoginPageWithItsTexts(const std::string& path);
+
 // The shipped engine configuration (NPEngine.npConfig of the build's content) with one key's
 // value replaced; a key it lacks fails the test.
 std::string ShippedConfigWith(const std::string& key, const std::string& value);

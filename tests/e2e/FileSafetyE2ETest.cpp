@@ -81,8 +81,11 @@ TEST_P(UpdateFolderCopy, OnlyAPlainFileReplacesTheShippedOne) {
     testsupport::TempDir dir;
     testsupport::TempDir outside;
     // A whole configuration, as a download would bring: one that lacks what a start needs is refused.
+    // The download brings the button templates of the folder it names, without which it would be.
     const std::string config = e2e::ShippedConfigWith("TemplatePath", "Outside/");
-    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\n");
+    const std::string buttons = "Template/NPGUIButton/NPGUIButton.npMap";
+    dir.Write("home/Library/Caches/Upgrade/Outside/" + buttons, e2e::ShippedContent("GUI/" + buttons));
+    dir.Write("home/Library/Caches/Upgrade/Upgrade.list", "NPEngine.npConfig\nOutside/" + buttons + "\n");
     const std::string copy = Home(dir) + "/Library/Caches/Upgrade/NPEngine.npConfig";
     switch (c.kind) {
         case CopyKind::kFile:
@@ -100,7 +103,8 @@ TEST_P(UpdateFolderCopy, OnlyAPlainFileReplacesTheShippedOne) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(std::string("templates \"") + c.templates + "\""), std::string::npos) << run.err;
     if (c.refusal != nullptr) {
-        EXPECT_NE(run.err.find("Upgrade/NPEngine.npConfig is refused (" + std::string(c.refusal) + ")"),
+        EXPECT_EQ(e2e::CountLines(run.err, "NPEngine.npConfig is refused ("), 1u) << run.err;
+        EXPECT_NE(run.err.find("the update folder's NPEngine.npConfig is refused (" + std::string(c.refusal) + ")"),
                   std::string::npos)
             << run.err;
     }

@@ -27,10 +27,7 @@ namespace {
 using e2e::RunResult;
 
 std::string Shipped(const std::string& name) {
-    std::ifstream in(std::string(HALVORN_CONTENT) + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return e2e::ShippedContent(name);
 }
 
 // The shipped text up to and with the end of the first element named, so that what is left is
@@ -86,16 +83,7 @@ void PrintTo(const HostileCopy& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The login page as the shipped files draw it: the coral debug and guest buttons, the title's night
-// letters and the cream letters of "Play as guest".
-void ExpectTheLoginPageWithItsTexts(const std::string& path) {
-    const e2e::Png png = e2e::ReadPng(path);
-    ASSERT_TRUE(png.ok) << path;
-    EXPECT_FALSE(e2e::AllBlack(png));
-    e2e::ExpectSpots(png, {{"debug", 160, 540, e2e::kCoral}, {"guest", 380, 540, e2e::kCoral}}, "login page");
-    EXPECT_GT(e2e::PixelsNear(png, e2e::kNight, 230, 70, 730, 160, 24), 500u) << "the title";
-    EXPECT_GT(e2e::PixelsNear(png, e2e::kCream, 380, 540, 580, 580, 40), 200u) << "the guest button's text";
-}
+using e2e::ExpectTheLoginPageWithItsTexts;
 
 class HostileUpdateCopy : public ::testing::TestWithParam<HostileCopy> {};
 

@@ -53,12 +53,17 @@ std::vector<uint32_t> NP2DSActorFile::CollectSubfile() const {
     return result;
 }
 
+std::string NP2DSActorFile::Unusable() const {
+    return UnusableAs("animation");
+}
+
 bool NP2DSActorFile::LoadXml(const std::string& path) {
     std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
 bool NP2DSActorFile::ReadXml(TiXmlDocument& doc) {
+    NoteForeignRoot(doc, {"FrameFile", "ActorList"});
     if (TiXmlElement* frameFiles = doc.FirstChildElement("FrameFile")) {
         for (TiXmlElement* item = frameFiles->FirstChildElement(); item != nullptr;
              item = item->NextSiblingElement()) {

@@ -34,6 +34,7 @@ public:
     /// The loaders' work on a document or a stream already in memory (path names the file in log
     /// lines).
     bool ReadXml(TiXmlDocument& doc);
+    std::string Unusable() const override;
     bool ReadBin(NPStream* stream, const std::string& path);
     /// Collects the sub-file list when it is empty, then makes every listed frame file resident.
     void Restore() override;

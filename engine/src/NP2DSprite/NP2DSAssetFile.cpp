@@ -1,5 +1,7 @@
 #include "NP2DSAssetFile.h"
 
+#include <cstring>
+
 #include "r3aLog.h"
 
 NP_IMPLEMENT_RTTI(NP2DSAssetFile, NPObjectNEK)
@@ -57,4 +59,27 @@ uint32_t NP2DSAssetFile::GetAssetID(const std::string& name) const {
         }
     }
     return kNone;
+}
+
+void NP2DSAssetFile::NoteForeignRoot(TiXmlDocument& doc, std::initializer_list<const char*> sections) {
+    for (TiXmlElement* element = doc.FirstChildElement(); element != nullptr && mForeignRoot.empty();
+         element = element->NextSiblingElement()) {
+        bool known = false;
+        for (const char* section : sections) {
+            known = known || std::strcmp(element->Name(), section) == 0;
+        }
+        if (!known) {
+            mForeignRoot = element->Name();
+        }
+    }
+}
+
+std::string NP2DSAssetFile::UnusableAs(const char* noun) const {
+    if (!mForeignRoot.empty()) {
+        return "its top-level element <" + mForeignRoot.substr(0, 64) + "> is not one of a sprite file's";
+    }
+    if (mIDList.empty()) {
+        return std::string("it holds no ") + noun;
+    }
+    return std::string();
 }

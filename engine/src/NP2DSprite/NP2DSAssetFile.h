@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "NPIDAllocator.h"
 #include "NPNeedSave.h"
 #include "NPObjectNEK.h"
+#include "NPXmlNode.h"
 
 /// A sprite file: a table of up to 1,024 assets indexed by asset id, which it owns. Its id is its
 /// file id (position in its kind's registry), its name the registry key (path and file name).
@@ -51,12 +53,23 @@ public:
     /// The id of the first non-null table entry named name (lowest id first), else kNone.
     uint32_t GetAssetID(const std::string& name) const;
 
+    /// Why this file, read from the update folder, cannot stand in for the shipped one: a top-level
+    /// element its kind does not have, or no asset at all (a page drawing from it would be black).
+    /// Empty when it may serve; kinds that may be empty judge nothing.
+    virtual std::string Unusable() const { return std::string(); }
+
     /// Asset ids in the order they were registered (the order files are saved in).
     const std::vector<uint32_t>& GetIDList() const { return mIDList; }
     const NPIDAllocator& GetIDAllocator() const { return *mIDAllocator; }
 
 protected:
+    /// For a kind's XML reader: notes the first top-level element of doc that is none of sections.
+    void NoteForeignRoot(TiXmlDocument& doc, std::initializer_list<const char*> sections);
+    /// Unusable() of a kind whose assets are called noun in the log.
+    std::string UnusableAs(const char* noun) const;
+
     std::unique_ptr<NPIDAllocator> mIDAllocator;
+    std::string mForeignRoot; // the first top-level element of another kind read; empty for none
     std::vector<uint32_t> mIDList;
     std::vector<std::unique_ptr<NP2DSAsset>> mAssets; // kMaxAssets entries, indexed by asset id
 };

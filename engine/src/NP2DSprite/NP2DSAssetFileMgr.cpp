@@ -2,6 +2,7 @@
 
 #include "NPConfig.h"
 #include "NPXmlHelper.h"
+#include "r3aFile.h"
 
 NP_IMPLEMENT_RTTI(NP2DSAssetFileMgr, NPObjectRef)
 
@@ -212,12 +213,23 @@ NP2DSAssetFile* NP2DSAssetFileMgr::LoadEntry(uint32_t fileID) {
     if (key.empty() || mFiles[fileID].mLoadFailed) {
         return nullptr;
     }
-    std::unique_ptr<NP2DSAssetFile> file = NewFile(fileID, key);
-    if (!file) {
-        return nullptr;
+    const std::string path = NPConfig::mBinaryLoad ? key + ".bin" : key;
+    const auto load = [this, fileID, &key, &path]() -> std::unique_ptr<NP2DSAssetFile> {
+        std::unique_ptr<NP2DSAssetFile> file = NewFile(fileID, key);
+        const bool loaded = file && (NPConfig::mBinaryLoad ? file->LoadBin(path) : file->LoadXml(path));
+        return loaded ? std::move(file) : nullptr;
+    };
+    // A downloaded copy that reads but describes nothing of its kind would leave every page drawing
+    // from it black for good: the shipped file serves instead.
+    const bool updated = r3a::HasUpdateCopy(path.c_str());
+    std::unique_ptr<NP2DSAssetFile> file = load();
+    if (updated) {
+        const std::string why = file ? file->Unusable() : std::string("not a readable sprite file");
+        if (!why.empty() && r3a::RefuseUpdateCopy(path, why)) {
+            file = load();
+        }
     }
-    const bool loaded = NPConfig::mBinaryLoad ? file->LoadBin(key + ".bin") : file->LoadXml(key);
-    if (!loaded) {
+    if (!file) {
         mFiles[fileID].mLoadFailed = true;
         return nullptr;
     }

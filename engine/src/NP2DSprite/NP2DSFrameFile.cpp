@@ -49,12 +49,17 @@ std::vector<uint32_t> NP2DSFrameFile::CollectSubfile() const {
     return result;
 }
 
+std::string NP2DSFrameFile::Unusable() const {
+    return UnusableAs("frame");
+}
+
 bool NP2DSFrameFile::LoadXml(const std::string& path) {
     std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
 bool NP2DSFrameFile::ReadXml(TiXmlDocument& doc) {
+    NoteForeignRoot(doc, {"ImageFile", "FrameList"});
     if (TiXmlElement* imageFiles = doc.FirstChildElement("ImageFile")) {
         for (TiXmlElement* item = imageFiles->FirstChildElement(); item != nullptr;
              item = item->NextSiblingElement()) {

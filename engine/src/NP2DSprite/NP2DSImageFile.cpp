@@ -61,12 +61,17 @@ void NP2DSImageFile::BringUpCurrent() {
     }
 }
 
+std::string NP2DSImageFile::Unusable() const {
+    return UnusableAs("image");
+}
+
 bool NP2DSImageFile::LoadXml(const std::string& path) {
     std::unique_ptr<TiXmlDocument> doc = NP2DSFileIO::LoadDocument(path);
     return doc && ReadXml(*doc);
 }
 
 bool NP2DSImageFile::ReadXml(TiXmlDocument& doc) {
+    NoteForeignRoot(doc, {"SCTexList", "ImageList"});
     if (TiXmlElement* texList = doc.FirstChildElement("SCTexList")) {
         NPXmlHelper::ImportAttri(texList, "SCTexAuto", mSCTexAuto);
         NPXmlHelper::ImportAttri(texList, "SCTexAsyn", mSCTexAsyn);

@@ -35,6 +35,7 @@ public:
     bool SaveBin(const std::string& path) override;
     /// The loaders' work on a document or a stream already in memory (path names the file in log lines).
     bool ReadXml(TiXmlDocument& doc);
+    std::string Unusable() const override;
     bool ReadBin(NPStream* stream, const std::string& path);
     /// Brings the current texture up again (when SCTexAuto is set and there is one).
     void Restore() override;

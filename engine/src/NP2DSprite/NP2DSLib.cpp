@@ -30,12 +30,48 @@ bool ListsAnyFile(TiXmlDocument& doc) {
     return false;
 }
 
+// Why a list from the update folder cannot stand in for the shipped one: it lists no file, or a
+// file it lists does not open (the pages drawing from that file would be black, and from the
+// files the shipped list gives that this one lacks). Empty when it may serve.
+std::string UnusableList(TiXmlDocument& doc) {
+    if (!ListsAnyFile(doc)) {
+        return "it lists no sprite file";
+    }
+    size_t entries = 0;
+    size_t shut = 0;
+    std::string first;
+    for (const char* section :
+         {NP2DSImageFileMgr::kMetaSection, NP2DSFrameFileMgr::kMetaSection, NP2DSActorFileMgr::kMetaSection}) {
+        TiXmlElement* element = doc.FirstChildElement(section);
+        for (TiXmlElement* entry = element != nullptr ? element->FirstChildElement() : nullptr; entry != nullptr;
+             entry = entry->NextSiblingElement()) {
+            std::string folder;
+            std::string file;
+            NPXmlHelper::ImportAttri(entry, "Path", folder);
+            NPXmlHelper::ImportAttri(entry, "File", file);
+            const std::string name = folder + file + (NPConfig::mBinaryLoad ? ".bin" : "");
+            ++entries;
+            if (!r3a::Opens(name, R3A_UPDATE_FOLDER)) {
+                first = first.empty() ? name : first;
+                ++shut;
+            }
+        }
+    }
+    if (shut == 0) {
+        return std::string();
+    }
+    return std::to_string(shut) + " of its " + std::to_string(entries) + " entries do not open, " +
+           r3a::LoggedName(first) + " among them";
+}
+
 std::unique_ptr<TiXmlDocument> LoadMetaDocument() {
     const std::string path = NPConfig::m2DSResourceMeta + NP2DSAssetFileMgr::kMetaFileName;
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
-    if (doc && !ListsAnyFile(*doc) && r3a::HasUpdateCopy(path.c_str()) &&
-        r3a::RefuseUpdateCopy(path, "it lists no sprite file")) {
-        doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+    if (doc && r3a::HasUpdateCopy(path.c_str())) {
+        const std::string why = UnusableList(*doc);
+        if (!why.empty() && r3a::RefuseUpdateCopy(path, why)) {
+            doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
+        }
     }
     if (!doc) {
         r3aLog("NP2DSLib: %s could not be read; no sprite files registered", path.c_str());

@@ -25,17 +25,6 @@ std::vector<std::string> NPConfig::mArtFontVec;
 
 namespace {
 
-void ReadFontList(TiXmlNode* doc, const char* key, std::vector<std::string>& list) {
-    TiXmlElement* fonts = NPXmlHelper::ImportValue(doc, key);
-    if (fonts == nullptr) {
-        return;
-    }
-    for (TiXmlElement* font = fonts->FirstChildElement(); font != nullptr;
-         font = font->NextSiblingElement()) {
-        const char* name = font->Attribute("Name");
-        list.push_back(name != nullptr ? name : "");
-    }
-}
 
 // A frame length is whole milliseconds, 1 to 65535. Text that is anything else (a sign, no digits,
 // a trailing word, zero, too large) would freeze or race every animation, so the value in force is
@@ -83,38 +72,49 @@ std::string JoinFonts(const std::vector<std::string>& list) {
 }
 
 // What an update-folder configuration must name for a start to show anything: without a system
-// font that opens no text is drawn, without its sprite resource list nothing at all. Empty when it
-// names both.
-std::string MissingForStart(TiXmlNode* top) {
-    std::vector<std::string> fonts;
-    ReadFontList(top, "SysFontList", fonts);
+// font that opens no text is drawn, without its sprite resource list nothing at all; then what the
+// judges of the engine's parts ask. Empty when it names all.
+std::string MissingForStart(TiXmlNode* top, const std::vector<NPConfig::Judge>& judges) {
+    const std::vector<std::string> fonts = NPConfig::ReadFontList(top, "SysFontList");
     if (fonts.empty()) {
         return "it names no system font";
     }
     // Opened as the text renderer opens them: a face that does not open draws none of its texts.
     for (const std::string& font : fonts) {
-        r3aFile* file =
-            r3a::IsContainedName(font.c_str()) ? r3aFileOpen(font.c_str(), "rb", R3A_UPDATE_FOLDER) : nullptr;
-        if (file == nullptr) {
-            return "its system font " + font + " does not open";
+        if (!r3a::Opens(font, R3A_UPDATE_FOLDER)) {
+            return "its system font " + r3a::LoggedName(font) + " does not open";
         }
-        r3aFileClose(file);
     }
     std::string meta;
     NPXmlHelper::ImportValue(top, "AssetMapPath", meta);
     NPXmlHelper::ImportValue(top, "ResourceMeta", meta);
     const std::string list = meta + NPConfig::kResourceMetaFileName;
-    r3aFile* file = r3a::IsContainedName(list.c_str()) ? r3aFileOpen(list.c_str(), "rb", R3A_UPDATE_FOLDER) : nullptr;
-    if (file == nullptr) {
-        return "its sprite resource list " + list + " is missing";
+    if (!r3a::Opens(list, R3A_UPDATE_FOLDER)) {
+        return "its sprite resource list " + r3a::LoggedName(list) + " is missing";
     }
-    r3aFileClose(file);
+    for (const NPConfig::Judge judge : judges) {
+        std::string why = judge(top);
+        if (!why.empty()) {
+            return why;
+        }
+    }
     return std::string();
 }
 
 } // namespace
 
-bool NPConfig::LoadConfig(const std::string& path) {
+std::vector<std::string> NPConfig::ReadFontList(TiXmlNode* top, const char* key) {
+    std::vector<std::string> list;
+    TiXmlElement* fonts = NPXmlHelper::ImportValue(top, key);
+    for (TiXmlElement* font = fonts != nullptr ? fonts->FirstChildElement() : nullptr; font != nullptr;
+         font = font->NextSiblingElement()) {
+        const char* name = font->Attribute("Name");
+        list.push_back(name != nullptr ? name : "");
+    }
+    return list;
+}
+
+bool NPConfig::LoadConfig(const std::string& path, const std::vector<Judge>& judges) {
     mSysFontVec.clear();
     mArtFontVec.clear();
 
@@ -123,7 +123,7 @@ bool NPConfig::LoadConfig(const std::string& path) {
     // update replaces it.
     std::unique_ptr<TiXmlDocument> doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
     if (doc && r3a::HasUpdateCopy(path.c_str())) {
-        const std::string missing = MissingForStart(doc.get());
+        const std::string missing = MissingForStart(doc.get(), judges);
         if (!missing.empty() && r3a::RefuseUpdateCopy(path, missing)) {
             doc = NPXmlHelper::LoadDocument(path, R3A_UPDATE_FOLDER);
         }
@@ -145,8 +145,8 @@ bool NPConfig::LoadConfig(const std::string& path) {
     NPXmlHelper::ImportValue(top, "BinaryLoad", mBinaryLoad);
     NPXmlHelper::ImportValue(top, "GlobalLang", mGlobalLang);
     NPXmlHelper::ImportValue(top, "GlobalCoef", mGlobalCoef);
-    ReadFontList(top, "SysFontList", mSysFontVec);
-    ReadFontList(top, "ArtFontList", mArtFontVec);
+    mSysFontVec = ReadFontList(top, "SysFontList");
+    mArtFontVec = ReadFontList(top, "ArtFontList");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NPVector2.h"
+#include "NPXmlNode.h"
 
 /// The engine configuration: class-wide values loaded once at start-up from "NPEngine.npConfig"
 /// and read directly by the texture loader, the sprite system, the text renderer and the GUI.
@@ -47,10 +48,18 @@ public:
     /// Where the configuration is read from (relative to the bundle, overridable by the update).
     static constexpr const char* kFileName = "NPEngine.npConfig";
 
+    /// Judges whether an update-folder configuration (its document's top level) names what one
+    /// part of the engine needs, as that part will use it: why not, or empty when it does.
+    using Judge = std::string (*)(TiXmlNode* top);
+
     /// Empties both font lists, then reads every key present at the top level of the XML
     /// document path (opened through the update folder). A missing or malformed file, or a
     /// missing key, leaves the other values as they were. Returns whether the document loaded.
-    static bool LoadConfig(const std::string& path);
+    /// An update-folder copy that names no system font or sprite resource list that opens, or
+    /// that one of judges finds wanting, gives way to the shipped file (one log line).
+    static bool LoadConfig(const std::string& path, const std::vector<Judge>& judges = {});
+    /// The file names of the font list key ("SysFontList", "ArtFontList") of a document's top.
+    static std::vector<std::string> ReadFontList(TiXmlNode* top, const char* key);
     /// From mGUIDesktop and mOriDesktop, when mGUIAdapter is set: mAdapterScale and
     /// mAdapterScaleValue. Nothing changes when adapting is off or the design size is not positive.
     static void CalAdapterScaleValue();

@@ -308,7 +308,7 @@ PreparedQueue& PreparedDocuments() {
 // not parse is left for its load to refuse, since only a load knows it reads XML.
 PreparedQueue::Made ParseAhead(const std::string& path, size_t budgetLeft) {
     if (r3a::UpdateCopyByteLimit(path.c_str()) != r3a::kMaxUpdateTextBytes) {
-        r3aLog("NPXmlHelper: %s is not a document; it is not parsed ahead", path.c_str());
+        r3aLog("NPXmlHelper: %s is not a document; it is not parsed ahead", r3a::LoggedName(path).c_str());
         return PreparedQueue::Made::Deferred();
     }
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);

@@ -138,6 +138,59 @@ int32_t NPFontCreatorFT::GetCharHeight26_6(const NPFontInfo& font) {
     return static_cast<int32_t>(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
 }
 
+std::unique_ptr<NPFontCreatorFT::Face> NPFontCreatorFT::OpenFaceFile(void* library, const std::string& path,
+                                                                      uint32_t faceNumber, bool quiet) {
+    auto face = std::make_unique<Face>();
+    r3aFile* file = path.empty() ? nullptr : r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+    if (file == nullptr) {
+        if (!quiet) {
+            r3aLog("NPFontCreatorFT: cannot open font file \"%s\" (face %u)", path.c_str(), faceNumber);
+        }
+        return nullptr;
+    }
+    const int64_t size = r3aFileGetSize(file);
+    face->mStream.descriptor.pointer = file;
+    face->mStream.size = static_cast<unsigned long>(size > 0 ? size : 0);
+    face->mStream.read = StreamRead;
+    face->mStream.close = StreamClose;
+
+    FT_Open_Args args;
+    std::memset(&args, 0, sizeof(args));
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &face->mStream;
+    if (FT_Open_Face(Lib(library), &args, 0, &face->mFace) != 0) {
+        face->mFace = nullptr;
+        if (!quiet) {
+            r3aLog("NPFontCreatorFT: \"%s\" is not a font FreeType can read (face %u)", path.c_str(), faceNumber);
+        }
+        return nullptr;
+    }
+    return face;
+}
+
+bool NPFontCreatorFT::IsReadableFont(const std::string& path) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        return false;
+    }
+    // A downloaded font FreeType cannot read would give way to the shipped one at the renderer's
+    // open too: it is refused here alike.
+    const bool readable = r3a::ReadWithShippedFallback(path, "not a font FreeType can read", [library, &path] {
+                              return OpenFaceFile(library, path, 0, true);
+                          }) != nullptr;
+    FT_Done_FreeType(library);
+    return readable;
+}
+
+std::string NPFontCreatorFT::JudgeConfig(TiXmlNode* top) {
+    for (const std::string& font : NPConfig::ReadFontList(top, "SysFontList")) {
+        if (!IsReadableFont(font)) {
+            return "its system font " + r3a::LoggedName(font) + " is not a font FreeType can read";
+        }
+    }
+    return std::string();
+}
+
 NPFontCreatorFT::Face* NPFontCreatorFT::GetFace(uint32_t faceNumber) {
     auto found = mFaces.find(faceNumber);
     if (found != mFaces.end()) {
@@ -149,31 +202,7 @@ NPFontCreatorFT::Face* NPFontCreatorFT::GetFace(uint32_t faceNumber) {
     const std::string path =
         faceNumber < NPConfig::mSysFontVec.size() ? NPConfig::mSysFontVec[faceNumber] : "";
     // A downloaded font FreeType cannot read gives way to the shipped one.
-    const auto openFace = [this, &path, faceNumber]() -> std::unique_ptr<Face> {
-        auto face = std::make_unique<Face>();
-        r3aFile* file = path.empty() ? nullptr : r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
-        if (file == nullptr) {
-            r3aLog("NPFontCreatorFT: cannot open font file \"%s\" (face %u)", path.c_str(), faceNumber);
-            return nullptr;
-        }
-        const int64_t size = r3aFileGetSize(file);
-        face->mStream.descriptor.pointer = file;
-        face->mStream.size = static_cast<unsigned long>(size > 0 ? size : 0);
-        face->mStream.read = StreamRead;
-        face->mStream.close = StreamClose;
-
-        FT_Open_Args args;
-        std::memset(&args, 0, sizeof(args));
-        args.flags = FT_OPEN_STREAM;
-        args.stream = &face->mStream;
-        if (FT_Open_Face(Lib(mLibrary), &args, 0, &face->mFace) != 0) {
-            face->mFace = nullptr;
-            r3aLog("NPFontCreatorFT: \"%s\" is not a font FreeType can read (face %u)", path.c_str(),
-                   faceNumber);
-            return nullptr;
-        }
-        return face;
-    };
+    const auto openFace = [this, &path, faceNumber] { return OpenFaceFile(mLibrary, path, faceNumber, false); };
     std::unique_ptr<Face> face = r3a::ReadWithShippedFallback(path, "not a font FreeType can read", openFace);
     if (face == nullptr) {
         mFailedFaces.insert(faceNumber);

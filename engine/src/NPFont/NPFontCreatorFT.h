@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "NPObjectRef.h"
+#include "NPXmlNode.h"
 
 class NPFontInfo;
 
@@ -72,6 +74,12 @@ public:
     /// Opens the face now when it is not open yet (the first glyph request of a font of it opens it
     /// otherwise); false when it cannot be opened.
     bool OpenFace(uint32_t face);
+    /// Whether FreeType reads the file at path (through the update folder) as a font face, as a
+    /// face of the renderer opens it: a file that opens but is no font draws no text. Logs nothing.
+    static bool IsReadableFont(const std::string& path);
+    /// NPConfig's judge of an update-folder configuration: every system font it names must be a
+    /// font FreeType reads.
+    static std::string JudgeConfig(TiXmlNode* top);
     /// Frees every font record and closes every face; a face that failed to open may be tried
     /// again afterwards.
     void DeleteFont();
@@ -79,6 +87,10 @@ public:
 private:
     struct Face; // FreeType face with the file layer stream it reads from
 
+    /// Face opened from path (through the update folder) with library; null, with a log line when
+    /// quiet is false, when it does not open or FreeType cannot read it.
+    static std::unique_ptr<Face> OpenFaceFile(void* library, const std::string& path, uint32_t faceNumber,
+                                              bool quiet);
     Face* GetFace(uint32_t face);
     FTInfo* CreateCharRG(const NPFontInfo& font, uint32_t character);
     FTInfo* CreateCharOL(const NPFontInfo& font, uint32_t character);

@@ -106,6 +106,15 @@ void NPGUIControlFactory::RegisterAll() {
     }
 }
 
+std::string NPGUIControlFactory::JudgeConfig(TiXmlNode* top) {
+    std::string folder;
+    bool binary = false;
+    NPXmlHelper::ImportValue(top, "TemplatePath", folder);
+    NPXmlHelper::ImportValue(top, "BinaryLoad", binary);
+    const std::string file = binary ? folder + kTemplateFile : NPGUIButton::sTemplates.ListFileIn(folder);
+    return r3a::Opens(file, R3A_UPDATE_FOLDER) ? std::string() : "its control templates " + r3a::LoggedName(file) + " are missing";
+}
+
 void NPGUIControlFactory::AllTempLoad() {
     if (!NPConfig::mBinaryLoad) {
         for (NPGUITemplate* templates : kTemplates) {

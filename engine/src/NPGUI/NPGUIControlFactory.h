@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include "NPXmlNode.h"
+
 /// The GUI library's start-up steps for controls: registering the control classes with the
 /// factory and loading and deleting every class's templates. NPGUILib runs them in its Init and
 /// ShutDown.
@@ -10,6 +14,11 @@ public:
     static constexpr int kTemplateClassCount = 25;
     /// The binary template file, under NPConfig::mGUITemplatePath.
     static constexpr const char* kTemplateFile = "Template/GUITemplate.bin";
+
+    /// NPConfig's judge of an update-folder configuration: its template folder must hold the
+    /// button templates (every page's buttons are made from them), as the binary template file or
+    /// the button class's list file.
+    static std::string JudgeConfig(TiXmlNode* top);
 
     /// Registers the 27 control classes with the control factory, in the fixed order.
     static void RegisterAll();

@@ -10,6 +10,7 @@
 #include "NPConfig.h"
 #include "NPFile.h"
 #include "NPStringUtil.h"
+#include "NPXmlHelper.h"
 #include "r3aFile.h"
 #include "r3aLog.h"
 
@@ -33,27 +34,74 @@ uint32_t ParseNumber(std::string_view field) {
     return static_cast<uint32_t>(value);
 }
 
-// The lines of the text form from a stream whose first line is the header.
-void ImportCSVLines(NPStream* stream, NPGUILanguage::LineMap& lines) {
+// The first fields of line split at commas, at most max of them: a line of millions of commas
+// costs no more than a real one.
+void SplitFields(std::string_view line, size_t max, std::vector<std::string_view>& fields) {
+    fields.clear();
+    size_t start = 0;
+    while (fields.size() < max) {
+        const size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) {
+            if (start < line.size()) {
+                fields.push_back(line.substr(start));
+            }
+            break;
+        }
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+// The text kept of a field: at most kMaxTextBytes, cut before a UTF-8 sequence the bound splits.
+std::string_view BoundedText(std::string_view text) {
+    if (text.size() <= NPGUILanguage::kMaxTextBytes) {
+        return text;
+    }
+    size_t end = NPGUILanguage::kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+// The lines of the text form from a stream whose first line is the header. Texts past the bounds
+// of the table (kMaxLanguages columns, kMaxTextBytes each) are dropped or cut, with one line for
+// the table naming where.
+void ImportCSVLines(NPStream* stream, NPGUILanguage::LineMap& lines, const std::string& name) {
     std::string line;
     stream->ReadLine(line); // the header, whatever it holds
     // The fields are views into the line, decoded straight into the entry's texts: a table of a
     // thousand lines is read at the start, before the first frame.
     std::vector<std::string_view> fields;
+    const size_t maxFields = 2 + NPGUILanguage::kMaxLanguages;
+    size_t cut = 0;
+    std::string firstCut;
     // A zero byte ends a line, not the file: reading goes on while bytes are left.
     while (stream->Remaining() > 0) {
         stream->ReadLine(line);
-        NPStringUtil::SplitViews(line, ',', fields);
+        SplitFields(line, maxFields + 1, fields);
         if (fields.size() < kMinFields) {
             continue;
         }
+        bool bounded = fields.size() > maxFields;
+        fields.resize(std::min(fields.size(), maxFields));
         NPGUILanguage::Line entry;
         entry.number = ParseNumber(fields[1]);
         entry.texts.resize(fields.size() - 2);
         for (size_t i = 2; i < fields.size(); ++i) {
-            NPStringUtil::UTF8ToUnicode(fields[i], entry.texts[i - 2]);
+            const std::string_view text = BoundedText(fields[i]);
+            bounded = bounded || text.size() < fields[i].size();
+            NPStringUtil::UTF8ToUnicode(text, entry.texts[i - 2]);
+        }
+        if (bounded && cut++ == 0) {
+            firstCut = r3a::LoggedName(fields[0]);
         }
         lines.insert_or_assign(std::string(fields[0]), std::move(entry));
+    }
+    if (cut > 0) {
+        r3aLog("NPGUILanguage: %s: %zu lines hold more than %zu languages or a text over %zu bytes, \"%s\" the "
+               "first; what is past the bounds is dropped",
+               name.c_str(), cut, NPGUILanguage::kMaxLanguages, NPGUILanguage::kMaxTextBytes, firstCut.c_str());
     }
 }
 
@@ -90,11 +138,11 @@ bool HasText(const NPGUILanguage::Line& line, size_t column) {
 }
 
 // Why a table from the update folder cannot stand in for the shipped one: it lacks most of the
-// texts the shipped table gives in the selected column, as a table of something else does. An
-// older table that lacks a few keys is taken: the game's own texts fall back to their table for
-// those. Empty when the copy may serve.
+// English texts the shipped table gives, as a table of something else does. English is judged
+// whatever the configured language, since every table has it whole. A table that lacks some keys
+// is taken, the shipped lines laid under it (LayUnder). Empty when the copy may serve.
 std::string MissingTexts(const NPGUILanguage::LineMap& copy, const NPGUILanguage::LineMap& shipped) {
-    const size_t column = NPConfig::mGlobalLang;
+    const size_t column = NPGUILanguage::kJudgedColumn;
     size_t texts = 0;
     size_t missing = 0;
     const std::string* first = nullptr;
@@ -116,6 +164,24 @@ std::string MissingTexts(const NPGUILanguage::LineMap& copy, const NPGUILanguage
            " texts of the shipped table, " + *first + " among them";
 }
 
+// Every text the copy lacks (its key missing, or its column short or empty) takes the shipped one.
+void LayUnder(NPGUILanguage::LineMap& copy, NPGUILanguage::LineMap& shipped) {
+    for (auto& [key, line] : shipped) {
+        const auto found = copy.find(key);
+        if (found == copy.end()) {
+            copy.emplace(key, std::move(line));
+            continue;
+        }
+        std::vector<std::wstring>& texts = found->second.texts;
+        texts.resize(std::max(texts.size(), line.texts.size()));
+        for (size_t column = 0; column < line.texts.size(); ++column) {
+            if (texts[column].empty()) {
+                texts[column] = std::move(line.texts[column]);
+            }
+        }
+    }
+}
+
 } // namespace
 
 template <typename Read>
@@ -134,12 +200,45 @@ bool NPGUILanguage::LoadJudged(const std::string& path, const char* unreadable, 
                 lines.clear();
                 ok = read(R3A_UPDATE_FOLDER, lines);
             }
+        } else if (why.empty() && shippedRead) {
+            LayUnder(lines, shipped);
         }
     }
     for (auto& [key, line] : lines) {
         mLines.insert_or_assign(key, std::move(line));
     }
     return ok;
+}
+
+std::string NPGUILanguage::JudgeConfig(TiXmlNode* top) {
+    std::string folder;
+    bool binary = false;
+    uint16_t language = 0;
+    NPXmlHelper::ImportValue(top, "LanguagePath", folder);
+    NPXmlHelper::ImportValue(top, "BinaryLoad", binary);
+    NPXmlHelper::ImportValue(top, "GlobalLang", language);
+    const std::string path = folder + kFileName + (binary ? kBinSuffix : "");
+    if (!r3a::Opens(path, R3A_UPDATE_FOLDER)) {
+        return "its language table " + r3a::LoggedName(path) + " is missing";
+    }
+    if (language >= kMaxLanguages) {
+        return "its language " + std::to_string(language) + " is past the " + std::to_string(kMaxLanguages) +
+               " columns a language table may hold";
+    }
+    if (!binary) {
+        // The header names the columns; only its first line is read.
+        r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
+        char header[1024] = {};
+        r3aFileGetS(header, sizeof(header), file);
+        r3aFileClose(file);
+        const auto commas = static_cast<size_t>(std::count(header, header + sizeof(header), ','));
+        const size_t columns = commas > 1 ? commas - 1 : 0;
+        if (language >= columns) {
+            return "its language " + std::to_string(language) + " is not among the " + std::to_string(columns) +
+                   " columns of its language table";
+        }
+    }
+    return std::string();
 }
 
 void NPGUILanguage::Init() {
@@ -201,7 +300,7 @@ bool NPGUILanguage::LoadCSV(const std::string& path) {
             return false;
         }
         NPBinaryStream stream(static_cast<uint32_t>(bytes.size()), bytes.data());
-        ImportCSVLines(&stream, lines);
+        ImportCSVLines(&stream, lines, r3a::LoggedName(path));
         return true;
     });
 }
@@ -225,7 +324,7 @@ bool NPGUILanguage::LoadBin(const std::string& path) {
 
 void NPGUILanguage::ImportCSV(NPStream* stream) {
     LoadWaitingFirst();
-    ImportCSVLines(stream, mLines);
+    ImportCSVLines(stream, mLines, "a text table");
 }
 
 bool NPGUILanguage::ImportBin(NPStream* stream) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "NPObjectRef.h"
+#include "NPXmlNode.h"
 
 class NPStream;
 
@@ -36,6 +37,16 @@ public:
     /// whole file is read into memory at start-up. The update folder's bound of text content
     /// (r3a::UpdateCopyByteLimit), so that a copy the folder lets through is never dropped here.
     static constexpr uint32_t kMaxCSVBytes = 4u * 1024u * 1024u;
+    /// The most language columns a line keeps, and the most UTF-8 bytes a text keeps (the longest
+    /// shipped text has 136): more would only cost memory and drawing time.
+    static constexpr size_t kMaxLanguages = 16;
+    static constexpr size_t kMaxTextBytes = 4096;
+    /// The column an update-folder copy is judged by (English), whatever the configured language.
+    static constexpr size_t kJudgedColumn = 0;
+
+    /// NPConfig's judge of an update-folder configuration: its language folder must hold the
+    /// language table, and its language must be a column of it (the header tells).
+    static std::string JudgeConfig(TiXmlNode* top);
 
     /// Creates the table from the configured file when there is none.
     static void Init();
@@ -59,9 +70,10 @@ public:
     /// line, when it cannot be read or is larger than kMaxCSVBytes.
     ///
     /// Both loaders judge an update-folder copy against the shipped table: a copy that cannot be
-    /// read, or that lacks most of the texts the shipped table gives in the selected column (a
-    /// table of something else would leave the pages without text), is refused with the update
-    /// folder's one log line and the shipped table is read instead.
+    /// read, or that lacks most of the English texts the shipped table gives (a table of something
+    /// else would leave the pages without text), is refused with the update folder's one log line
+    /// and the shipped table is read instead. A copy taken is laid over the shipped table: every
+    /// text it lacks keeps the shipped one.
     bool LoadCSV(const std::string& path);
     /// Adds the lines of a binary file (through the update folder); false when it cannot be
     /// opened or ends inside a line (the lines before that are kept).

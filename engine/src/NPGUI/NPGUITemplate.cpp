@@ -151,12 +151,17 @@ void NPGUITemplate::AllLoad() {
     LoadFiles(ListFiles());
 }
 
+std::string NPGUITemplate::ListFileIn(const std::string& templatePath) const {
+    const std::string name = mRTTI.GetName();
+    return templatePath + "Template/" + name + "/" + name + ".npMap";
+}
+
 std::vector<std::string> NPGUITemplate::ListFiles() const {
     const std::string name = mRTTI.GetName();
-    const std::string dir = NPConfig::mGUITemplatePath + "Template/" + name + "/";
+    const std::string mapFile = ListFileIn(NPConfig::mGUITemplatePath);
+    const std::string dir = mapFile.substr(0, mapFile.rfind('/') + 1);
     std::vector<std::string> files;
-    const std::unique_ptr<TiXmlDocument> map =
-        NPXmlHelper::LoadDocument(dir + name + ".npMap", R3A_UPDATE_FOLDER);
+    const std::unique_ptr<TiXmlDocument> map = NPXmlHelper::LoadDocument(mapFile, R3A_UPDATE_FOLDER);
     if (map != nullptr) {
         // A list file without "TempList" lists nothing.
         if (TiXmlElement* list = map->FirstChildElement("TempList")) {

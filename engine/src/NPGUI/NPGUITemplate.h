@@ -40,6 +40,8 @@ public:
     void AllLoad();
     /// The files the class's ".npMap" file lists (those that stay inside the resource folder).
     std::vector<std::string> ListFiles() const;
+    /// The class's ".npMap" list file under the template folder templatePath.
+    std::string ListFileIn(const std::string& templatePath) const;
     /// Replaces the templates with those of the files.
     void LoadFiles(const std::vector<std::string>& files);
     /// LoadFiles(files), once the classes asked for before have been built: at a BuildNextWaiting

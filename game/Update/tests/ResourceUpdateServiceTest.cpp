@@ -469,6 +469,8 @@ TEST_F(ResourceUpdateServiceTest, APackageWithTheSpriteListHasItReadAgain) {
     NPConfig::m2DSResourceMeta = "Sprite/";
     sandbox.Bundle().Write("Sprite/2DSResource.meta",
                            "<Module><Meta Guid=\"1\" Path=\"M/\" File=\"a.npModule\"/></Module>");
+    // A list is taken only when the files it names open: the package brings the one it adds.
+    sandbox.Bundle().Write("M/a.npModule", "<ImageList/>");
     NP2DSImageFileMgr::Init();
     NP2DSLib::Reload();
     ASSERT_EQ(NP2DSImageFileMgr::sInstance->GetFileCount(), 1u);
@@ -476,6 +478,7 @@ TEST_F(ResourceUpdateServiceTest, APackageWithTheSpriteListHasItReadAgain) {
                                     .Deflated("Sprite/2DSResource.meta",
                                               "<Module><Meta Guid=\"1\" Path=\"M/\" File=\"a.npModule\"/>"
                                               "<Meta Guid=\"2\" Path=\"M/\" File=\"b.npModule\"/></Module>")
+                                    .Deflated("M/b.npModule", "<ImageList/>")
                                     .Build();
     peer.SetDefaultAnswer(UpdatePeerAnswer::Offer({Offered(V(1, 0, 0, 1), "/p1", archive)}));
     Request();

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "AnaCipherKeys.h"
 #include "AnaEncrypt.h"
@@ -173,8 +175,8 @@ int32_t AnaSqlitePersistHandler::initDBFile(AnaError* error) {
         return 0;
     }
     if (mAnaDbPath.empty()) {
-        r3aLog("ERROR: fialed to init database,db path nil");
-        AnaErrorPopulator::populateError(error, kInvalidArgument, "fialed to init database,db path nil");
+        r3aLog("Analytics: the store has no folder (the home's Documents folder is not there); nothing is recorded");
+        AnaErrorPopulator::populateError(error, kInvalidArgument, "the store has no folder");
         return -1;
     }
     mDbFile = anastore::OwnStorePath(mAnaDbPath + "/" + kDBFileName, "Analytics");
@@ -228,7 +230,7 @@ bool AnaSqlitePersistHandler::initDB(AnaError* error) {
     }
     if (mDatabase == nullptr) {
         if (mDbFile.empty()) {
-            return Fail(error, kInvalidArgument, "fialed to init database,db path nil");
+            return Fail(error, kInvalidArgument, "the store has no folder");
         }
         // The records are the user's: the file is made private before SQLite first opens it
         // (SQLite gives its journals the file's own mode).
@@ -239,12 +241,14 @@ bool AnaSqlitePersistHandler::initDB(AnaError* error) {
                 const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
                 if (fd >= 0) {
                     ::close(fd);
+                } else {
+                    anastore::TellStoreRefused(file, errno, "Analytics");
                 }
                 return fd >= 0;
             },
             "Analytics");
         if (mDatabase == nullptr) {
-            return Fail(error, kStoreNotOpen, "fialed to open database");
+            return Fail(error, kStoreNotOpen, "the store could not be opened");
         }
         // A reader in another process (anadump, a test) holds the file's shared lock for a moment:
         // a write waits for it rather than failing at once.

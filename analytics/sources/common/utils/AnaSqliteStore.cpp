@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +103,16 @@ std::string OwnStorePath(const std::string& path, const char* who) {
     r3aLog("%s: the store %s belongs to another user (%u) and is left as it is; the records are kept in %s",
            who, path.c_str(), static_cast<unsigned>(owner), own.c_str());
     return own;
+}
+
+void TellStoreRefused(const std::string& path, int error, const char* who) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (told.insert(path).second) {
+        r3aLog("%s: the store %s is refused (%s); nothing is recorded", who, path.c_str(),
+               error == ELOOP ? "a symbolic link" : std::strerror(error));
+    }
 }
 
 bool MoveAside(const std::string& path, const std::string& damage, const char* who) {

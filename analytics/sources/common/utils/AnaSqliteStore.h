@@ -27,6 +27,10 @@ sqlite3* OpenChecked(const std::string& path, int flags, const std::function<boo
 /// another user's.
 std::string OwnStorePath(const std::string& path, const char* who);
 
+/// Tells once per store path, with who's name, that the store could not be opened for error (a
+/// link in its place is never followed): the client then records nothing for the run.
+void TellStoreRefused(const std::string& path, int error, const char* who);
+
 /// Moves the closed store at path aside as path + kDamagedSuffix, its journals alongside, with one
 /// log line naming who and damage (what SQLite said). False, with a log line, when it could not be
 /// moved; the store is then left where it is.

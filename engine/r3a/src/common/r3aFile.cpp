@@ -144,9 +144,13 @@ int InPlaceFlags(const char* mode) {
 }
 
 // A missing file is the caller's ordinary case; anything else that keeps a file shut is named.
+bool IsMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
 void LogRefused(const std::string& path, int error, const std::string& why) {
-    if (error != ENOENT && error != ENOTDIR) {
-        r3aLog("r3aFileOpen: %s is refused (%s)", path.c_str(), why.c_str());
+    if (!IsMissing(error)) {
+        r3aLog("r3aFileOpen: %s is refused (%s)", r3a::LoggedName(path).c_str(), why.c_str());
     }
 }
 
@@ -164,8 +168,10 @@ r3aFile* Wrap(int fd, const char* mode) {
 }
 
 // Only regular files are opened: a FIFO or a device would hold the reading thread forever. With
-// linkFreeRoot set (a prefix of path), nothing below it may be a link.
-r3aFile* OpenAt(const std::string& path, const char* mode, const std::string& linkFreeRoot = std::string()) {
+// linkFreeRoot set (a prefix of path), nothing below it may be a link. A refusal other than a
+// missing file is logged, or with refusal given left there for the caller to tell.
+r3aFile* OpenAt(const std::string& path, const char* mode, const std::string& linkFreeRoot = std::string(),
+                std::string* refusal = nullptr) {
     if (path.size() >= PATH_MAX) {
         return nullptr;
     }
@@ -182,7 +188,11 @@ r3aFile* OpenAt(const std::string& path, const char* mode, const std::string& li
             ? host::OpenRegularFile(path, flags, true, &why)
             : host::OpenRegularFileBelow(linkFreeRoot, path.substr(linkFreeRoot.size() + 1), flags, &why);
     if (fd < 0) {
-        LogRefused(path, errno, why);
+        if (refusal != nullptr) {
+            *refusal = IsMissing(errno) ? std::string() : why;
+        } else {
+            LogRefused(path, errno, why);
+        }
         return nullptr;
     }
     return Wrap(fd, mode);
@@ -190,8 +200,9 @@ r3aFile* OpenAt(const std::string& path, const char* mode, const std::string& li
 
 // The update folder holds what a download unpacked: no link in it is followed, so nothing it
 // names can lie outside it. relative is below home (no leading '/').
-r3aFile* OpenInUpdateFolder(const std::string& home, const std::string& relative, const char* mode) {
-    return OpenAt(home + "/" + relative, mode, home);
+r3aFile* OpenInUpdateFolder(const std::string& home, const std::string& relative, const char* mode,
+                            std::string* refusal = nullptr) {
+    return OpenAt(home + "/" + relative, mode, home, refusal);
 }
 
 std::string BundlePath(const char* path) {
@@ -209,7 +220,13 @@ r3aFile* OpenUpdateCopy(const std::string& home, const char* path, const char* m
     if (IsRefused(path)) {
         return nullptr;
     }
-    r3aFile* file = OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode);
+    // A listed copy that is a link, a FIFO or a folder is refused as a damaged one is: one line,
+    // and later opens go straight to the shipped file.
+    std::string refusal;
+    r3aFile* file = OpenInUpdateFolder(home, std::string(kUpdateFolderBelowHome) + path, mode, &refusal);
+    if (file == nullptr && !refusal.empty()) {
+        r3a::RefuseUpdateCopy(path, refusal);
+    }
     if (file == nullptr || mode[0] != 'r') {
         return file;
     }
@@ -277,6 +294,12 @@ namespace r3a {
 
 bool IsContainedName(const char* name) {
     return name != nullptr && name[0] != '\0' && name[0] != '/' && !HasParentComponent(name);
+}
+
+bool Opens(const std::string& name, const char* folder) {
+    r3aFile* file = IsContainedName(name.c_str()) ? r3aFileOpen(name.c_str(), "rb", folder) : nullptr;
+    r3aFileClose(file);
+    return file != nullptr;
 }
 
 bool ReadWholeFile(const std::string& path, const char* folder, std::string& bytes, int64_t maxBytes) {
@@ -366,12 +389,13 @@ bool RefuseUpdateCopy(const std::string& path, const std::string& why) {
             return shipped;
         }
     }
+    const std::string name = LoggedName(path);
     if (shipped) {
-        r3aLog("r3aFile: the update folder's %s is refused (%s); the shipped copy is read", path.c_str(),
+        r3aLog("r3aFile: the update folder's %s is refused (%s); the shipped copy is read", name.c_str(),
                why.c_str());
     } else {
-        r3aLog("r3aFile: the update folder's %s is refused (%s) and none is shipped: %s is missing", path.c_str(),
-               why.c_str(), path.c_str());
+        r3aLog("r3aFile: the update folder's %s is refused (%s) and none is shipped: %s is missing", name.c_str(),
+               why.c_str(), name.c_str());
     }
     return shipped;
 }
@@ -385,12 +409,13 @@ r3aFile* OpenUnnoted(const char* path, const char* mode, const char* folder) {
         return nullptr;
     }
     if (HasParentComponent(path) || (folder != nullptr && HasParentComponent(folder))) {
-        r3aLog("r3aFileOpen: refused a name with '..': %s", path);
+        r3aLog("r3aFileOpen: refused a name with '..': %s", r3a::LoggedName(path).c_str());
         return nullptr;
     }
     if (path[0] == '/') {
         if (!InsideRoots(path)) {
-            r3aLog("r3aFileOpen: refused an absolute name outside home and bundle: %s", path);
+            r3aLog("r3aFileOpen: refused an absolute name outside home and bundle: %s",
+                   r3a::LoggedName(path).c_str());
             return nullptr;
         }
         std::string home = r3a::GetUserDirectory();

@@ -93,6 +93,9 @@ std::string GetUserDirectory();
 /// True for a name that stays inside the folder it is joined to: not empty, not absolute and
 /// without a ".." component.
 bool IsContainedName(const char* name);
+/// True when name, a contained name (IsContainedName), opens for reading through folder as
+/// r3aFileOpen opens it (refusing what it refuses); the file is closed again.
+bool Opens(const std::string& name, const char* folder);
 /// Reads the whole file (opened as r3aFileOpen does with folder) into bytes. False when it does
 /// not open, is larger than maxBytes or cannot be read whole; bytes is then empty.
 bool ReadWholeFile(const std::string& path, const char* folder, std::string& bytes, int64_t maxBytes);

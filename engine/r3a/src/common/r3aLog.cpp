@@ -1,5 +1,6 @@
 #include "r3aLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -67,6 +68,29 @@ void LogSetSink(LogSink sink, void* user) {
     std::lock_guard<std::mutex> lock(gSinkMutex);
     gSink = sink;
     gSinkUser = user;
+}
+
+} // namespace r3a
+
+namespace r3a {
+
+std::string LoggedName(std::string_view name) {
+    constexpr size_t kMaxShown = 256;
+    std::string shown;
+    shown.reserve(std::min(name.size(), kMaxShown) + 8);
+    for (size_t i = 0; i < name.size() && i < kMaxShown; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+            static const char kHex[] = "0123456789ABCDEF";
+            shown += byte == '\\' ? std::string("\\\\") : std::string{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    if (name.size() > kMaxShown) {
+        shown += "...";
+    }
+    return shown;
 }
 
 } // namespace r3a

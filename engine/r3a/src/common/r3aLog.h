@@ -13,3 +13,15 @@ using LogSink = void (*)(const char* line, void* user);
 void LogSetSink(LogSink sink, void* user);
 
 } // namespace r3a
+
+#include <string>
+#include <string_view>
+
+namespace r3a {
+
+// A name from outside (a list, a data file, a server) as a log line may show it: control bytes,
+// DEL and backslashes written as "\xNN" and "\\", so that a name can neither end the line nor
+// draw on the terminal; over 256 bytes it is cut, with "..." after it.
+std::string LoggedName(std::string_view name);
+
+} // namespace r3a

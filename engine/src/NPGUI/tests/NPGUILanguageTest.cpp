@@ -181,15 +181,20 @@ TEST_F(LanguageTest, AnUpdateCopyServesUnlessItLacksMostShippedTexts) {
         std::string copy;
         const wchar_t* k; // the text served for K
         const char* refusal;
+        const wchar_t* l = L"Soon"; // the text served for L
+        const wchar_t* kChinese = L"Ni"; // the text served for K's second column
     } cases[] = {
         {"new texts and a new key", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\nN,9,New\n", L"Hi", nullptr},
         {"blank lines past 1 MiB", header + "K,7,Hi\nJ,8,Later\nL,9,Soon\n" + std::string(2u << 20, '\n') + "N,9,New\n",
          L"Hi", nullptr},
-        {"an older table without one text", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr},
+        // What a copy lacks keeps the shipped text: a key, or a column of a key.
+        {"an older table without one text", header + "K,7,Hi\nJ,8,Later\nN,9,New\n", L"Hi", nullptr, L"Later"},
+        {"a table without the second column", header + "K,7,Hi\nJ,8,Later\nL,9,\nN,9,New\n", L"Hi", nullptr,
+         L"Later"},
         {"a table of something else", "a,b,c\n1,2,3\nx,y,z\n", L"Hello",
-         "it lacks 3 of the 3 texts of the shipped table, J among them"},
+         "it lacks 3 of the 3 texts of the shipped table, J among them", L"Later"},
         {"two shipped texts left empty", header + "K,7,Hi\nJ,8,\nL,9,\nN,9,New\n", L"Hello",
-         "it lacks 2 of the 3 texts of the shipped table, J among them"},
+         "it lacks 2 of the 3 texts of the shipped table, J among them", L"Later"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,11 +205,56 @@ TEST_F(LanguageTest, AnUpdateCopyServesUnlessItLacksMostShippedTexts) {
         NPGUILanguage table;
         EXPECT_TRUE(table.LoadCSV("GUI/Language.csv"));
         EXPECT_EQ(TextIn(table, "K", 0), c.k);
+        EXPECT_EQ(TextIn(table, "L", 0), c.l);
+        EXPECT_EQ(TextIn(table, "K", 1), c.kChinese);
         EXPECT_EQ(table.GetLines().count("N"), c.refusal == nullptr ? 1u : 0u);
         EXPECT_EQ(log.Contains(std::string("the update folder's GUI/Language.csv is refused (") +
                                (c.refusal != nullptr ? c.refusal : "") + "); the shipped copy is read"),
                   c.refusal != nullptr);
     }
+}
+
+// The rule judges the English column whatever language is configured: a copy holding only the
+// configured language's texts would leave every English page blank, and the configured column of
+// the shipped table may be all but empty.
+TEST_F(LanguageTest, AnUpdateCopyIsJudgedByItsEnglishTextsInAnyLanguage) {
+    WriteBundle("GUI/Language.csv", "Key,Number,English,Chinese\nK,7,Hello,Ni\nJ,8,Bye,\nL,9,Later,\n");
+    mSandbox.Home().Write("Library/Caches/Upgrade/GUI/Language.csv",
+                          "Key,Number,English,Chinese\nK,7,,Ni2\nJ,8,,Zai\nL,9,,Hou\n");
+    mSandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", "GUI/Language.csv\n");
+    r3aFileReloadUpdateList();
+    for (const uint16_t language : {uint16_t{0}, uint16_t{1}}) {
+        SCOPED_TRACE(language);
+        r3aFileReloadUpdateList();
+        NPConfig::mGlobalLang = language;
+        testsupport::LogCapture log;
+        NPGUILanguage table;
+        EXPECT_TRUE(table.LoadCSV("GUI/Language.csv"));
+        EXPECT_TRUE(log.Contains("the update folder's GUI/Language.csv is refused (it lacks 3 of the 3 texts of the "
+                                 "shipped table, J among them); the shipped copy is read"));
+        EXPECT_EQ(TextIn(table, "K", 1), L"Ni");
+    }
+}
+
+// A line keeps at most kMaxLanguages texts of at most kMaxTextBytes each (a cut never splits a
+// character), however many commas or bytes it holds; one line says where the table was cut.
+TEST_F(LanguageTest, ALinesTextsAreBounded) {
+    const size_t max = NPGUILanguage::kMaxTextBytes;
+    const std::string nearBound = std::string(max - 1, 'a') + "\xE4\xBD\xA0"; // the character would cross it
+    WriteBundle("GUI/Language.csv", "Key,Number,English\nC,1,first" + std::string(1u << 20, ',') + "\nT,2," +
+                                        std::string(max + 1000, 'b') + "\nU,3," + nearBound + "\nS,4,short\n");
+    testsupport::LogCapture log;
+    NPGUILanguage table;
+    EXPECT_TRUE(table.LoadCSV("GUI/Language.csv"));
+    const NPGUILanguage::LineMap& lines = table.GetLines();
+    ASSERT_EQ(lines.count("C"), 1u);
+    EXPECT_EQ(lines.at("C").texts.size(), NPGUILanguage::kMaxLanguages);
+    EXPECT_EQ(lines.at("C").texts[0], L"first");
+    EXPECT_EQ(TextIn(table, "T", 0), std::wstring(max, L'b'));
+    EXPECT_EQ(TextIn(table, "U", 0), std::wstring(max - 1, L'a'));
+    EXPECT_EQ(TextIn(table, "S", 0), L"short");
+    EXPECT_TRUE(log.Contains("NPGUILanguage: GUI/Language.csv: 3 lines hold more than 16 languages or a text over "
+                             "4096 bytes, \"C\" the first; what is past the bounds is dropped"));
 }
 
 TEST_F(LanguageTest, BinarySwitchReadsOnlyTheTwin) {

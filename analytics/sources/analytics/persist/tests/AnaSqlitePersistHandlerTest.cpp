@@ -88,6 +88,28 @@ TEST_F(AnaSqlitePersistHandlerTest, TheDefaultFolderIsThePrivateDocumentsOfTheHo
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A store replaced by a link is not followed: nothing is recorded, the link's target is untouched,
+// and one line says why however often the store is tried.
+TEST_F(AnaSqlitePersistHandlerTest, AStoreReplacedByALinkIsRefusedWithOneLine) {
+    testsupport::TempDir linked;
+    const std::string target = linked.Write("elsewhere.db", "not yours");
+    testsupport::TempDir folder;
+    const std::string link = folder.Path() + "/.analytics.db";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    testsupport::LogCapture log;
+    AnaSqlitePersistHandler linkedStore(folder.Path());
+    AnaError error;
+    EXPECT_FALSE(linkedStore.initDB(&error));
+    EXPECT_FALSE(linkedStore.initDB(&error));
+    EXPECT_EQ(error.description, "the store could not be opened");
+    size_t lines = 0;
+    for (const std::string& line : log.Lines()) {
+        lines += line == "Analytics: the store " + link + " is refused (a symbolic link); nothing is recorded";
+    }
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(linked.Read("elsewhere.db"), "not yours");
+}
+
 TEST_F(AnaSqlitePersistHandlerTest, ABlobIsTheRecordsBytesEncipheredWithTheStoreKey) {
     auto record = MakeRecord(kTestType, "ab", 7, 1);
     record->setTime(1700000000123);

@@ -511,7 +511,15 @@ TEST_P(UpdateFolderLinks, AreRefused) {
     testsupport::LogCapture log;
     r3aFileInit();
     EXPECT_EQ(ReadThrough(c.opened, R3A_UPDATE_FOLDER), "shipped");
-    EXPECT_TRUE(log.Contains(std::string("Upgrade/") + c.opened + " is refused (a symbolic link)"));
+    // Refused once, as a damaged copy is: a second read goes straight to the shipped file.
+    EXPECT_EQ(ReadThrough(c.opened, R3A_UPDATE_FOLDER), "shipped");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&c](const std::string& line) { return line.find(c.opened) != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(log.Contains(std::string("the update folder's ") + c.opened +
+                             " is refused (a symbolic link); the shipped copy is read"));
     // Nor through an absolute name in the update folder.
     std::string absolute = mHome.Path() + "/Library/Caches/Upgrade/" + c.opened;
     EXPECT_EQ(ReadThrough(absolute.c_str(), nullptr), "<null>");
@@ -571,7 +579,7 @@ TEST_F(FileLayer, FifosAreRefusedWithoutBlocking) {
     testsupport::LogCapture log;
     r3aFileInit();
     EXPECT_EQ(ReadThrough("over.txt", R3A_UPDATE_FOLDER), "shipped");
-    EXPECT_TRUE(log.Contains("Upgrade/over.txt is refused (not a regular file)"));
+    EXPECT_TRUE(log.Contains("the update folder's over.txt is refused (not a regular file); the shipped copy is read"));
     EXPECT_EQ(ReadThrough("content.fifo", R3A_UPDATE_FOLDER), "<null>");
     EXPECT_TRUE(log.Contains("content.fifo is refused (not a regular file)"));
     // Appending opens in place too.
@@ -654,6 +662,34 @@ TEST_F(FileLayer, RefusedUpdateCopiesGiveWayToTheShippedFile) {
     r3aFileReloadUpdateList();
     EXPECT_FALSE(r3a::IsUpdateCopyRefused("a.xml"));
     EXPECT_EQ(ReadThrough("a.xml", R3A_UPDATE_FOLDER), "home");
+}
+
+// Names from lists reach the log escaped: a control byte can neither end the line nor drive the
+// terminal, and a backslash stays one.
+TEST_F(FileLayer, NamesInRefusalLinesAreEscaped) {
+    r3aFileInit();
+    const struct {
+        std::string name;
+        const char* shown;
+    } cases[] = {
+        {"a\nb\x1b[2J.xml", "a\\x0Ab\\x1B[2J.xml"},
+        {"tab\there\x7f.xml", "tab\\x09here\\x7F.xml"},
+        {"back\\slash.xml", "back\\\\slash.xml"},
+        {std::string(300, 'n'), nullptr},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        r3a::RefuseUpdateCopy(c.name, "refused by the test");
+        const std::vector<std::string> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        for (const char byte : lines[0]) {
+            EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) << lines[0];
+        }
+        const std::string shown = c.shown != nullptr ? c.shown : std::string(256, 'n') + "...";
+        EXPECT_NE(lines[0].find("the update folder's " + shown + " is refused (refused by the test)"),
+                  std::string::npos)
+            << lines[0];
+    }
 }
 
 // ReadWithShippedFallback reads again, from the shipped file, only when the read failed on an
