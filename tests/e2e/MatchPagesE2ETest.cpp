@@ -245,13 +245,26 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
+    // The start page applies (530) near frame 880 and asks for the status (532) as soon as the
+    // rival is found; the versus page follows the ready status. Their answers come in real time:
+    // the run holds until the peer has answered each, so that the versus page is up at 900 however
+    // late they came.
+    const auto answered = [&peer](uint32_t command) {
+        return [&peer, command] {
+            const std::vector<uint32_t> commands = peer.Commands();
+            return std::find(commands.begin(), commands.end(), command) != commands.end();
+        };
+    };
+    const std::vector<e2e::HoldRelease> holds = {{888, dir.Path() + "/applied", answered(530)},
+                                                 {890, dir.Path() + "/ready", answered(532)}};
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                        "440 click PVP_Button\n"
                                                        "500 click Btn_Back\n"
                                                        "560 click Btn_WorldClassic\n"
                                                        "660 click Btn_enter_1\n"
-                                                       "780 click StartButton\n"
-                                                       "900 screenshot " +
+                                                       "780 click StartButton\n" +
+                                                           holds[0].Line() + holds[1].Line() +
+                                                           "900 screenshot " +
                                                            shots +
                                                            "versus.png\n"
                                                            "1240 screenshot " +
@@ -267,9 +280,10 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                            "2506 click Btn_Confirm\n"
                                                            "2656 screenshot " +
                                                            shots + "arena.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();
