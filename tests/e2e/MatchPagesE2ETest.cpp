@@ -245,18 +245,22 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
-    // The start page applies (530) near frame 880 and asks for the status (532) as soon as the
-    // rival is found; the versus page follows the ready status. Their answers come in real time:
-    // the run holds until the peer has answered each, so that the versus page is up at 900 however
-    // late they came.
-    const auto answered = [&peer](uint32_t command) {
-        return [&peer, command] {
+    // The answers the pages wait for come in real time: the run holds until the peer has answered
+    // each, so that every page below is up at its frame however late they came. The start page
+    // applies (530) near frame 880 and asks for the status (532) as soon as the rival is found (the
+    // versus page follows the ready status); the results' menu button sends the settlement with the
+    // second status request, and the waiting page asks twice more until the match is settled
+    // (each hold lies a few frames, or a poll, after its request on an idle machine).
+    const auto answered = [&peer](uint32_t command, long count) {
+        return [&peer, command, count] {
             const std::vector<uint32_t> commands = peer.Commands();
-            return std::find(commands.begin(), commands.end(), command) != commands.end();
+            return std::count(commands.begin(), commands.end(), command) >= count;
         };
     };
-    const std::vector<e2e::HoldRelease> holds = {{888, dir.Path() + "/applied", answered(530)},
-                                                 {890, dir.Path() + "/ready", answered(532)}};
+    const std::vector<e2e::HoldRelease> holds = {
+        {888, dir.Path() + "/applied", answered(530, 1)}, {890, dir.Path() + "/ready", answered(532, 1)},
+        {1975, dir.Path() + "/ended", answered(532, 2)},  {2200, dir.Path() + "/ended2", answered(532, 3)},
+        {2400, dir.Path() + "/settled", answered(532, 4)}};
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                        "440 click PVP_Button\n"
                                                        "500 click Btn_Back\n"
@@ -273,7 +277,8 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                            "1250 end-run\n"
                                                            "1260 end-run\n"
                                                            "1270 end-run\n"
-                                                           "1956 click ReturnBtn\n"
+                                                           "1956 click ReturnBtn\n" +
+                                                           holds[2].Line() + holds[3].Line() + holds[4].Line() +
                                                            "2456 screenshot " +
                                                            shots +
                                                            "result.png\n"
