@@ -8,12 +8,14 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -638,6 +640,55 @@ bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+OneCore::OneCore() {
+    CPU_ZERO(&mBefore);
+    if (sched_getaffinity(0, sizeof(mBefore), &mBefore) != 0) {
+        return;
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &mBefore)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            mPinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+            return;
+        }
+    }
+}
+
+OneCore::~OneCore() {
+    if (mPinned) {
+        sched_setaffinity(0, sizeof(mBefore), &mBefore);
+    }
+}
+
+RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds) {
+    std::atomic<bool> ended{false};
+    std::thread releaser([&holds, &ended] {
+        std::vector<bool> released(holds.size(), false);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        size_t left = holds.size();
+        while (left > 0 && !ended.load()) {
+            const bool late = std::chrono::steady_clock::now() > giveUp;
+            for (size_t i = 0; i < holds.size(); ++i) {
+                if (!released[i] && (late || holds[i].ready())) {
+                    if (late) {
+                        ADD_FAILURE() << "the hold at frame " << holds[i].frame << " was let go without its event";
+                    }
+                    std::ofstream(holds[i].path).flush();
+                    released[i] = true;
+                    --left;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    RunResult result = WaitHalvorn(run);
+    ended.store(true);
+    releaser.join();
+    return result;
 }
 
 std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {

@@ -6,6 +6,7 @@
 #include "UpdateServerPeer.h"
 
 #include <cstdint>
+#include <sched.h>
 #include <functional>
 #include <set>
 #include <string>
@@ -242,6 +243,34 @@ std::string LongStepLine(int from);
 // Polls done() every 20 ms until it holds; false once deadlineSeconds of real time have passed (a
 // guard against a hang only, never a measurement).
 bool WaitUntil(const std::function<bool()>& done, int deadlineSeconds = 120);
+
+// A script's `hold` that the test lets go: the line "FRAME hold PATH" stops the run at FRAME until
+// ready() holds (a request a peer has answered), so that what follows FRAME never depends on how
+// fast the peer's answer came in real time. ready() is looked at every 20 ms; after 120 s it is let
+// go anyway, failing the test (a hang guard).
+struct HoldRelease {
+    int frame;
+    std::string path;
+    std::function<bool()> ready;
+    // The script line that holds the run.
+    std::string Line() const { return std::to_string(frame) + " hold " + path + "\n"; }
+};
+// Keeps the calling thread on one core (the first it may use) while it lives: the peers' threads
+// and the runs it starts meanwhile inherit it, so that the game and what it waits for take turns on
+// that core.
+class OneCore {
+public:
+    OneCore();
+    ~OneCore();
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t mBefore;
+    bool mPinned = false;
+};
+// Waits for the started run as WaitHalvorn does, writing each hold's file once its ready() holds.
+RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds);
 
 // One event of the small analytics client's store (a home's Documents/corvane_analysis.db): its
 // JSON text and its status (1 waiting, 2 being sent).

@@ -55,7 +55,7 @@ std::string Joined(const std::vector<std::string>& texts) {
 // fresh; no login button is pressed unless autoLogin names one.
 e2e::RunResult RunRoad(const testsupport::TempDir& dir, uint16_t serverPort, int frames,
                        std::vector<std::string> extraArgs = {}, std::vector<std::string> env = {},
-                       const std::string& autoLogin = "") {
+                       const std::string& autoLogin = "", const std::vector<e2e::HoldRelease>& holds = {}) {
     std::vector<std::string> args = {"--headless",
                                      "--server",
                                      "127.0.0.1:" + std::to_string(serverPort),
@@ -67,7 +67,8 @@ e2e::RunResult RunRoad(const testsupport::TempDir& dir, uint16_t serverPort, int
                                      "1"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     env.push_back("HALVORN_AUTO_LOGIN=" + autoLogin);
-    return e2e::RunHalvorn(dir, e2e::With(args), env);
+    e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), env);
+    return e2e::WaitHalvornReleasing(started, holds);
 }
 
 size_t Logins(const testpeers::GameServerPeer& peer) {
@@ -136,6 +137,9 @@ constexpr int kNoticeWaitFrames = 140 + 625 + 520;
 // The time-out near frame 770, the box's picture, a tap on its first button and a second tap that
 // only finds the page if the first closed the box.
 constexpr int kNoticeBoxFrames = 880;
+// Within the notice's wait and before the box's picture: the run holds until the notice has been
+// served, since the fetch answers in real time however fast the game's clock runs.
+constexpr int kNoticeServedFrame = 790;
 
 // serve sets up the notice address; the run ends after frames of 16 ms (or their time). With
 // answerBox it takes a picture of the box and taps its first button, with the fake address opener
@@ -151,10 +155,12 @@ template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool
     LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
     const std::string box = dir.Path() + "/box.png";
     if (answerBox) {
+        const e2e::HoldRelease served{kNoticeServedFrame, dir.Path() + "/served",
+                                      [&http] { return http.Answered(kNoticePath) >= 1; }};
         const std::string script =
-            dir.Write("script.txt", ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
+            dir.Write("script.txt", served.Line() + ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
                                         TapAt(860, kFirstButtonX, kButtonsY));
-        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, WithFakeOpener(dir));
+        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, WithFakeOpener(dir), "", {served});
     } else {
         // Nothing is tapped: the clock steps 40 ms from the start, and the run ends at the same time.
         road.run = RunRoad(dir, server.Port(), e2e::LongStepFrame(0, 16 * frames),

@@ -245,13 +245,30 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
+    // The answers the pages wait for come in real time: the run holds until the peer has answered
+    // each, so that every page below is up at its frame however late they came. The start page
+    // applies (530) near frame 880 and asks for the status (532) as soon as the rival is found (the
+    // versus page follows the ready status); the results' menu button sends the settlement with the
+    // second status request, and the waiting page asks twice more until the match is settled
+    // (each hold lies a few frames, or a poll, after its request on an idle machine).
+    const auto answered = [&peer](uint32_t command, long count) {
+        return [&peer, command, count] {
+            const std::vector<uint32_t> commands = peer.Commands();
+            return std::count(commands.begin(), commands.end(), command) >= count;
+        };
+    };
+    const std::vector<e2e::HoldRelease> holds = {
+        {888, dir.Path() + "/applied", answered(530, 1)}, {890, dir.Path() + "/ready", answered(532, 1)},
+        {1975, dir.Path() + "/ended", answered(532, 2)},  {2200, dir.Path() + "/ended2", answered(532, 3)},
+        {2400, dir.Path() + "/settled", answered(532, 4)}};
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                        "440 click PVP_Button\n"
                                                        "500 click Btn_Back\n"
                                                        "560 click Btn_WorldClassic\n"
                                                        "660 click Btn_enter_1\n"
-                                                       "780 click StartButton\n"
-                                                       "900 screenshot " +
+                                                       "780 click StartButton\n" +
+                                                           holds[0].Line() + holds[1].Line() +
+                                                           "900 screenshot " +
                                                            shots +
                                                            "versus.png\n"
                                                            "1240 screenshot " +
@@ -260,16 +277,18 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                            "1250 end-run\n"
                                                            "1260 end-run\n"
                                                            "1270 end-run\n"
-                                                           "1956 click ReturnBtn\n"
+                                                           "1956 click ReturnBtn\n" +
+                                                           holds[2].Line() + holds[3].Line() + holds[4].Line() +
                                                            "2456 screenshot " +
                                                            shots +
                                                            "result.png\n"
                                                            "2506 click Btn_Confirm\n"
                                                            "2656 screenshot " +
                                                            shots + "arena.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();

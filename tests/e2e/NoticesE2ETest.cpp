@@ -48,6 +48,11 @@ int TextLeftEdge(const e2e::Png& png) {
     return -1;
 }
 
+// Where the run holds until the page server has served the notice's picture (asked for when the
+// notices come after the login) and the web notice's page (asked for when its notice comes).
+constexpr int kPictureServedFrame = 290;
+constexpr int kPageServedFrame = 340;
+
 TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     HttpTestPeer pictures;
     ASSERT_TRUE(pictures.Start());
@@ -66,26 +71,27 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
     // The picture notice is up well before 300; each close brings the next notice at once, and the
-    // last one's close starts the marquee. The web notice's page loads on the real clock, so the
-    // game's clock holds at 340 until the page was asked for and the answer had time to arrive.
-    // The two marquee shots are 63 frames (1.008 s) apart.
-    const std::string loaded = dir.Path() + "/loaded";
+    // last one's close starts the marquee. The notice's picture and the web notice's page load on
+    // the real clock, so the game's clock holds before each shot until the page server has served
+    // it. The two marquee shots are 63 frames (1.008 s) apart.
+    const std::vector<e2e::HoldRelease> holds = {
+        {kPictureServedFrame, dir.Path() + "/picture",
+         [&pictures] { return pictures.Answered("/picture/notice") >= 1; }},
+        {kPageServedFrame, dir.Path() + "/loaded",
+         [&pictures] { return pictures.Answered(GameServerPeerNotices::kNotesPage) >= 1; }},
+    };
     const std::string script = dir.Write(
-        "script.txt", "300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" + "340 hold " +
-                          loaded + "\n" + "350 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" +
+        "script.txt", holds[0].Line() + "300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" +
+                          holds[1].Line() + "350 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" +
                           "380 screenshot " + shots + "text.png\n" + "400 click btn_ok\n" + "520 screenshot " +
                           shots + "marquee1.png\n" + "583 screenshot " + shots + "marquee2.png\n");
     e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 600, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});
-    const bool asked = e2e::WaitUntil(
-        [&pictures] { return pictures.Requests(GameServerPeerNotices::kNotesPage) >= 1; }, 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    dir.Write("loaded", "");
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(asked) << "the web notice's page was asked for";
+    EXPECT_GE(pictures.Requests(GameServerPeerNotices::kNotesPage), 1u) << "the web notice's page was asked for";
     // Every page the notices name lies on the loopback page server.
     for (const std::string& request : pictures.RequestLog()) {
         EXPECT_TRUE(request.rfind("GET /picture/notice", 0) == 0 ||

@@ -302,15 +302,20 @@ TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
 // (10/428 with the medal's kind 5), "btn_OstrellFriend" sends the app a JPEG with the weekly
 // medal's media tag, the app's answer closes the panel (10/213) and gives the page its buttons
 // back, and the page then closes with its reward as ever.
+//
+// The test, its peers and the game run on one core: there the app's answer is often taken in the
+// very step the game left for the app, and the game must have left first, or it stays away for good.
 TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     constexpr int kGoldShareFrame = 440;
     constexpr int kGoldTargetFrame = 520;
-    // The app answers in real time while the game waits a few milliseconds a step for it: on a
-    // loaded machine (a first run after a clean build, beside the sanitizer build) it took 88
-    // steps, so the page's buttons are pressed well after that.
+    // The app answers in real time while the game waits a few milliseconds a step for it: the
+    // run holds here until the app has sent its answer, which the game then takes within a step or
+    // two, so that the page's buttons are pressed after it however slow the app was.
+    constexpr int kGoldAnsweredFrame = 600;
     constexpr int kGoldReceiveFrame = 660;
     constexpr int kGoldCloseFrame = 680;
     constexpr int kGoldFrames = 760;
+    const e2e::OneCore oneCore;
     testsupport::TempDir dir;
     e2e::MessagingAppFolders folders(dir);
     GameServerPeer peer;
@@ -328,6 +333,10 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     const int aloneLine = script.Click(kGoldShareFrame - 1, "btn_Receive2");
     const int shareLine = script.Click(kGoldShareFrame, "btn_Share");
     const int targetLine = script.Click(kGoldTargetFrame, "btn_OstrellFriend");
+    const e2e::HoldRelease answered{kGoldAnsweredFrame, dir.Path() + "/answered",
+                                    [&app] { return !app.Answered().empty(); }};
+    script.text += answered.Line();
+    script.frames.push_back(kGoldAnsweredFrame);
     const int receiveLine = script.Click(kGoldReceiveFrame, "btn_Receive");
     const int closeLine = script.Click(kGoldCloseFrame, "btn_close");
     e2e::WriteTutorialDone(dir);
@@ -339,7 +348,8 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     args.insert(args.end(), {"--platform-login", "ostrell"});
     std::vector<std::string> env = folders.Env();
     env.push_back("HALVORN_AUTO_RUN=0");
-    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), env);
+    e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), env);
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, {answered});
     peer.Stop();
     app.Stop();
     ASSERT_EQ(run.status, 0) << run.err;

@@ -347,6 +347,8 @@ void HttpTestPeer::Handle(int fd) {
         SendAll(fd, Response("404 Not Found", "Content-Type: text/plain\r\n", "no such page"));
     }
     close(fd);
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mAnswered[path];
 }
 
 void HttpTestPeer::ServeFeedback(int fd, std::string request) {
@@ -429,6 +431,15 @@ void HttpTestPeer::SetCutBody(const std::string& path, const std::string& body, 
                            "\r\nConnection: close\r\n\r\n" + body.substr(0, std::min(sent, body.size()));
     std::lock_guard<std::mutex> lock(mMutex);
     mResponses[path] = std::move(response);
+}
+
+uint32_t HttpTestPeer::Answered(const std::string& prefix) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    uint32_t count = 0;
+    for (auto it = mAnswered.lower_bound(prefix); it != mAnswered.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+        count += it->second;
+    }
+    return count;
 }
 
 uint32_t HttpTestPeer::Requests(const std::string& path) {

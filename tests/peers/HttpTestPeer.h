@@ -62,6 +62,9 @@ public:
     void SetCutBody(const std::string& path, const std::string& body, size_t sent);
     /// The number of GET requests path (exact) received.
     uint32_t Requests(const std::string& path);
+    /// The number of GET requests of paths beginning with prefix whose whole answer has been
+    /// written and the connection closed: once it counts one, the client's socket holds it all.
+    uint32_t Answered(const std::string& prefix);
     /// Waits until path has received at least n GET requests.
     bool WaitForRequests(const std::string& path, uint32_t n, std::chrono::milliseconds timeout);
 
@@ -131,6 +134,7 @@ private:
     std::map<std::string, std::string> mResponses; // path -> whole response, set by the test
     std::map<std::string, bool> mHeldPaths;        // path -> released
     std::map<std::string, uint32_t> mRequests;     // path -> GET requests received
+    std::map<std::string, uint32_t> mAnswered;     // path -> GET answers written whole
     SlowEnd mSlowEnd = SlowEnd::Pending;
     std::map<std::string, std::pair<Picture, uint32_t>> mPictures; // uin -> kind, side
     std::map<std::string, bool> mReleased;                         // uin -> its Slow picture may end

@@ -233,6 +233,16 @@ OpenAppURLResult OpenAppURL(const std::string& url) {
         Log("Open app URL: no handler for %s (%s)", RedactURLForLog(url).c_str(), strerror(errno));
         return OpenAppURLResult::kNoHandler;
     }
+    // The application leaves before the other one has the URL: an answer may come back at once,
+    // and an application told it had left only after that answer would stay away for good.
+    std::function<void()> leave;
+    {
+        std::lock_guard<std::mutex> lock(gLeaveMutex);
+        leave = gLeaveHandler;
+    }
+    if (leave) {
+        leave();
+    }
     const uint32_t size = static_cast<uint32_t>(url.size());
     std::string frame = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),
                          static_cast<char>(size >> 8), static_cast<char>(size)};
@@ -243,15 +253,9 @@ OpenAppURLResult OpenAppURL(const std::string& url) {
     if (!sent) {
         Log("Open app URL: the handler of %s did not take it (%s)", RedactURLForLog(url).c_str(),
             strerror(error));
+        // Left for a handler that took the connection and then failed, as for an application
+        // that ends once in front: the player's tap brings the game back.
         return OpenAppURLResult::kNoHandler;
-    }
-    std::function<void()> leave;
-    {
-        std::lock_guard<std::mutex> lock(gLeaveMutex);
-        leave = gLeaveHandler;
-    }
-    if (leave) {
-        leave();
     }
     return OpenAppURLResult::kDelivered;
 }

@@ -36,11 +36,13 @@ enum class OpenAppURLResult {
     kRefused,   // no scheme, too long, control characters
 };
 // Hands url to its scheme's handler, waiting at most 3 seconds for it to take the connection and the
-// bytes; on kDelivered the application leaves for the other one (the handler set below is told, on
-// the calling thread). Logged without the URL's query and fragment.
+// bytes. Once a live handler took the connection the application leaves for the other one: the
+// handler set below is told, on the calling thread, before the URL is sent, so that it has left
+// before any answer can come back. Logged without the URL's query and fragment.
 OpenAppURLResult OpenAppURL(const std::string& url);
-// Told after OpenAppURL delivered a URL: the shell resigns active, as the phone does when
-// another application comes to the front. An empty function removes it.
+// Told by OpenAppURL before it sends a URL to a handler that took the connection: the shell
+// resigns active, as the phone does when another application comes to the front. An empty
+// function removes it.
 void SetLeaveForAppHandler(std::function<void()> handler);
 
 // Takes the URLs of schemes: registers a socket for each (replacing a socket file nobody listens on

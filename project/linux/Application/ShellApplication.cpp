@@ -953,15 +953,24 @@ void ShellApplication::CancelTouches() {
 void ShellApplication::ListenForAppURLs() {
     mURLListener = std::make_unique<host::URLListener>();
     mURLListener->Listen(host::BundleURLSchemes());
-    // The other application comes to the front: this one resigns active, on the main thread
-    // whichever thread opened the URL.
+    mMainThread = std::this_thread::get_id();
     host::SetLeaveForAppHandler([] {
-        host::PerformOnMainThread([] {
-            if (ShellApplication* shared = Shared()) {
-                shared->ResignActive();
-            }
-        });
+        if (ShellApplication* shared = Shared()) {
+            shared->LeaveForApp();
+        }
     });
+}
+
+void ShellApplication::LeaveForApp() {
+    // The other application comes to the front before it has the URL, so before it can answer.
+    // The game resigns at once: a resign queued for a later step could come after an answer taken
+    // in this one, and leave the game away for good. Another thread's open is settled where the
+    // URLs are taken.
+    if (std::this_thread::get_id() == mMainThread) {
+        ResignActive();
+    } else {
+        mLeavePending.store(true);
+    }
 }
 
 void ShellApplication::DeliverAppURLs() {
@@ -969,6 +978,10 @@ void ShellApplication::DeliverAppURLs() {
         return;
     }
     std::vector<std::string> urls = mURLListener->TakeURLs();
+    // Told before its URL was sent, so before any answer just taken: the leave comes first.
+    if (mLeavePending.exchange(false)) {
+        ResignActive();
+    }
     for (const std::string& url : urls) {
         r3aLog("Shell: URL from another application: %s", host::RedactURLForLog(url).c_str());
         mDelegate->openURL(url, "");

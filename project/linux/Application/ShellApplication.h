@@ -7,11 +7,13 @@
 #include "TouchInput.h"
 #include "TouchTracker.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AppDelegate;
@@ -135,6 +137,8 @@ private:
     void ListenForAppURLs();
     void DeliverAppURLs();
     void StopAppURLs();
+    // Told by the URL registry when the game leaves for the application it opened (any thread).
+    void LeaveForApp();
 
     ShellOptions mOptions;
     ScriptCursor mScript;
@@ -148,6 +152,8 @@ private:
     uint64_t mLoopSteps = 0;
     std::unique_ptr<FramePacer> mPacer;
     std::unique_ptr<host::URLListener> mURLListener;
+    std::thread::id mMainThread;
+    std::atomic<bool> mLeavePending{false}; // another thread left for an application
     bool mVideoStarted = false;
     bool mLaunched = false;
     bool mLoopEnded = false;

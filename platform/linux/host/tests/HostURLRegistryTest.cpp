@@ -177,6 +177,39 @@ TEST_F(URLRegistry, OpenAppURLRefusesWhatNoHandlerShouldGet) {
     EXPECT_FALSE(listener.WaitForURLs(0));
 }
 
+// The game leaves before the other application has the URL: an application that answers at once
+// must find it gone already. The handler here is a bare socket, so what it holds when the game
+// is told is read without waiting: nothing, and the whole frame once the open has returned.
+TEST_F(URLRegistry, TheGameLeavesBeforeTheHandlerHasTheURL) {
+    ASSERT_TRUE(host::URLRegistryDirectory());
+    const int handler = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = SocketPath("corvane1000001");
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(handler, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(handler, 4), 0);
+    int taken = -1;
+    ssize_t heldWhenLeft = -2;
+    host::SetLeaveForAppHandler([&] {
+        ++mLeaves;
+        taken = accept4(handler, nullptr, nullptr, SOCK_NONBLOCK);
+        char byte = 0;
+        heldWhenLeft = taken < 0 ? -2 : recv(taken, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    });
+    const std::string url = "corvane1000001://share?result=0";
+    EXPECT_EQ(host::OpenAppURL(url), host::OpenAppURLResult::kDelivered);
+    EXPECT_EQ(mLeaves, 1);
+    ASSERT_GE(taken, 0) << "the handler's connection was not made when the game left";
+    EXPECT_EQ(heldWhenLeft, -1) << "the handler held bytes of the URL before the game left";
+    // A stream socket of this machine holds every byte sent once the send has returned.
+    std::string frame(4 + url.size(), '\0');
+    EXPECT_EQ(recv(taken, frame.data(), frame.size(), MSG_DONTWAIT), static_cast<ssize_t>(frame.size()));
+    EXPECT_EQ(frame, Frame(static_cast<uint32_t>(url.size()), url));
+    close(taken);
+    close(handler);
+}
+
 // Frames built by hand, each on a connection of its own: none is taken, none stops the listener.
 TEST_F(URLRegistry, BadFramesAreDroppedAndLogged) {
     host::URLListener listener;
