@@ -75,14 +75,15 @@ int CountPosted(const std::vector<e2e::TraceLine>& trace, const std::string& eve
 
 } // namespace
 
-// The web notice (first, by priority) loads from a page that never answers; Home (or Escape) while
-// it loads takes its web view away at once, reports it shown, and brings the text notice after it
-// over the hall. Once that is closed too, the Match page opens, and no notice comes over it later.
+// The web notice (first, by priority) loads from a page that never answers; Escape while it loads
+// takes its web view away at once, reports it shown, and brings the text notice after it over the
+// hall. Once that is closed too, the Match page opens, and no notice comes over it later. (A login
+// notice dims the top bar's Home, which takes no tap under it: NoticeModalityE2ETest.)
 TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesOverTheHall) {
     const struct {
         const char* way;
         const char* line;
-    } cases[] = {{"Home", "click Home_Button"}, {"Escape", "key Escape"}};
+    } cases[] = {{"Escape", "key Escape"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         HttpTestPeer pages;

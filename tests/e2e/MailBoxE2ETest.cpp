@@ -5,6 +5,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "GameServerPeerNotices.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,14 @@ struct MailRun {
 MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
                 const std::vector<int>& shotFrames, int frames) {
     MailRun mail;
+    // The login notices are modal over the hall: the mailbox's notices stay, the login ones go.
+    std::vector<testpeers::PeerNotice> notices = testpeers::GameServerPeerNotices::DemoNotices("");
+    notices.erase(std::remove_if(notices.begin(), notices.end(),
+                                 [](const testpeers::PeerNotice& notice) {
+                                     return notice.noticeType == testpeers::GameServerPeerNotices::kLogin;
+                                 }),
+                  notices.end());
+    peer.SetNotices(notices);
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return mail;
