@@ -150,6 +150,26 @@ TEST(MailBoxE2ETest, TheHeartsTakenToastLeavesTheTitleAndTabsClear) {
     EXPECT_GT(e2e::PixelsNear(shot, e2e::kCream, 116, 580, 844, 628, 12), 300u) << "the toast's words";
 }
 
+// A heart taken alone leaves others to take: its toast stands above the Take all button along the
+// board's foot, which stays whole and free to tap.
+TEST(MailBoxE2ETest, TheHeartTakenToastLeavesTakeAllFree) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.UseDemoMailbox(3, 0);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}}, {450}, 460);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    ASSERT_EQ(run.shots.size(), 1u);
+    ASSERT_TRUE(run.shots[0].ok) << run.run.err;
+    ASSERT_NE(run.run.err.find("tip: You took 1 heart"), std::string::npos) << "the heart-taken toast";
+    const e2e::Png& shot = run.shots[0];
+    EXPECT_GT(Near(shot, e2e::kCoral, kTakeAll), 7000u) << "the take-all button under the toast";
+    // The strip (100..860, 500..556) just above it, with its cream letters.
+    e2e::ExpectSpots(shot, {{"the strip's left end", 110, 510, e2e::kNight}, {"the strip's right end", 850, 546, e2e::kNight}},
+                     "toast");
+    EXPECT_GT(e2e::PixelsNear(shot, e2e::kCream, 116, 504, 844, 552, 12), 300u) << "the toast's words";
+}
+
 TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {
     GameServerPeer peer;
     peer.UseDemoAccount();
