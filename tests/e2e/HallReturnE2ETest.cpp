@@ -30,18 +30,6 @@ constexpr int kReturnFrame = 480;
 // Part way through the top's fade-in, once the preparation page has gone.
 constexpr int kShotFrame = kReturnFrame + 26;
 
-// Pixels of the box [x0, x1) x [y0, y1) for which keep holds.
-size_t Count(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
-             bool (*keep)(const e2e::Rgb&)) {
-    size_t count = 0;
-    for (uint32_t y = y0; y < y1; ++y) {
-        for (uint32_t x = x0; x < x1; ++x) {
-            count += keep(e2e::PixelAt(png, x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // A button's coral face, whole or part way through its fade over the sky.
 bool Reddish(const e2e::Rgb& c) {
     return c.r > c.g + 40 && c.r > c.b + 40;
@@ -82,11 +70,11 @@ TEST(HallReturnE2ETest, TheHallsStartButtonsAndMatchComeBackWithItsTop) {
     ASSERT_TRUE(png.ok) << run.err;
     // Classic (20..170) and Advanced (180..340) along the foot, sky between them where the single
     // Start (20..340) would be coral.
-    EXPECT_GT(Count(png, 40, 560, 150, 600, Reddish), 2000u) << "Classic";
-    EXPECT_GT(Count(png, 200, 560, 320, 600, Reddish), 2000u) << "Advanced";
-    EXPECT_EQ(Count(png, 172, 560, 178, 600, Reddish), 0u) << "one wide Start in their place";
+    EXPECT_GT(e2e::PixelsWhere(png, 40, 560, 150, 600, Reddish), 2000u) << "Classic";
+    EXPECT_GT(e2e::PixelsWhere(png, 200, 560, 320, 600, Reddish), 2000u) << "Advanced";
+    EXPECT_EQ(e2e::PixelsWhere(png, 172, 560, 178, 600, Reddish), 0u) << "one wide Start in their place";
     // Match (556..646, 560..606) among the hall's buttons.
-    EXPECT_GT(Count(png, 566, 566, 636, 600, Reddish), 1000u) << "Match";
+    EXPECT_GT(e2e::PixelsWhere(png, 566, 566, 636, 600, Reddish), 1000u) << "Match";
 }
 
 } // namespace

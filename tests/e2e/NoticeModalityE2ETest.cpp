@@ -41,18 +41,6 @@ bool Took(const GameServerPeer& peer, const std::vector<uint32_t>& commands) {
     });
 }
 
-// Whether the click of a script line found its control on screen, from the shell's log.
-bool ClickShown(const std::string& err, int line) {
-    const std::string prefix = "Script line " + std::to_string(line) + ": click ";
-    const size_t at = err.find(prefix);
-    if (at == std::string::npos) {
-        return false;
-    }
-    const size_t end = err.find('\n', at);
-    const size_t open = err.find(" at (", at);
-    return open != std::string::npos && open < end;
-}
-
 // The frames at which a page's owner was asked to show it (10/40, or its own event).
 std::vector<int> ShownAt(const std::vector<e2e::TraceLine>& trace, const std::string& owner,
                          const std::string& event = "10/40") {
@@ -67,14 +55,9 @@ std::vector<int> ShownAt(const std::vector<e2e::TraceLine>& trace, const std::st
 
 // The top bar's Home button (16..104 x 20..60), lit: its coral face undimmed.
 size_t HomeLit(const e2e::Png& png) {
-    size_t lit = 0;
-    for (uint32_t y = 20; y < 60; ++y) {
-        for (uint32_t x = 16; x < 104; ++x) {
-            const e2e::Rgb c = e2e::PixelAt(png, x, y);
-            lit += c.r >= 200 && c.g >= 60 && c.g <= 130 && c.b <= 100 ? 1 : 0;
-        }
-    }
-    return lit;
+    return e2e::PixelsWhere(png, 16, 20, 104, 60, [](const e2e::Rgb& c) {
+        return c.r >= 200 && c.g >= 60 && c.g <= 130 && c.b <= 100;
+    });
 }
 
 struct Case {
@@ -130,7 +113,7 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
         ASSERT_FALSE(held.empty()) << run.err;
         ASSERT_LT(held.front(), kUp) << "not up before the taps";
         EXPECT_TRUE(ShownAt(trace, "PurchaseMenu").empty()) << "the hall's Classic was taken through it";
-        EXPECT_TRUE(ClickShown(run.err, kLastLine)) << "Home took it away\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, kLastLine)) << "Home took it away\n" << run.err;
         if (c.notices) {
             EXPECT_TRUE(peer.ShownNotices().empty()) << "Home closed the notice and brought the next";
         }
