@@ -1,6 +1,6 @@
 // Whole-program test of what holds the hall, online against the game-server peer's demo account: a
-// login notice (the picture notice comes first) and the daily report's card are modal over a
-// dimmed screen, the top bar included. A tap on the hall's Classic under them opens no preparation
+// login notice (the picture notice, which comes first, or the web notice alone) and the daily
+// report's card are modal over a dimmed screen, the top bar included. A tap on the hall's Classic under them opens no preparation
 // page, the top bar's Home is dimmed and takes no tap (the notice is not closed by it and comes
 // back no other way), and the notice or the card is still up after both taps.
 //
@@ -10,6 +10,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "GameServerPeerNotices.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace NoticeModalityE2ETestCases {
 namespace {
 
 using testpeers::GameServerPeer;
+using testpeers::GameServerPeerNotices;
 
 // The requests the hall's queued pages wait for: the login notices and the role list (whose
 // answer lets the hall come), both sent together after the login.
@@ -60,23 +62,40 @@ size_t HomeLit(const e2e::Png& png) {
     });
 }
 
+// What holds the hall.
+enum class Holder { PictureNotice, WebNotice, DailyReport };
+
 struct Case {
     const char* name;
-    bool notices;        // the login notices, else the daily report's card
-    const char* holder;  // the page owner that holds the hall
+    Holder holder;
+    const char* owner;   // the page owner that holds the hall
     const char* shown;   // the event that shows it
     const char* caption; // a label of the holder, still shown at the end (a tap on it does nothing)
 };
 
+// The demo's login notices of one display kind alone.
+std::vector<testpeers::PeerNotice> LoginNotices(uint32_t display) {
+    std::vector<testpeers::PeerNotice> notices;
+    for (const testpeers::PeerNotice& notice : GameServerPeerNotices::DemoNotices("")) {
+        if (notice.noticeType == GameServerPeerNotices::kLogin && notice.value7 == display) {
+            notices.push_back(notice);
+        }
+    }
+    return notices;
+}
+
 TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBarDimmed) {
-    const Case cases[] = {{"login notice", true, "BroadCast", "10/40", "lab_title"},
-                          {"daily report", false, "DailyReport", "10/143", "Lab_Title"}};
+    const Case cases[] = {{"picture notice", Holder::PictureNotice, "BroadCast", "10/40", "lab_title"},
+                          {"web notice", Holder::WebNotice, "BroadCast", "10/40", "lab_title"},
+                          {"daily report", Holder::DailyReport, "DailyReport", "10/143", "Lab_Title"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameServerPeer peer;
         peer.UseDemoAccount();
         peer.SetLoginDays(0);
-        if (!c.notices) {
+        if (c.holder == Holder::WebNotice) {
+            peer.SetNotices(LoginNotices(GameServerPeerNotices::kShowWeb));
+        } else if (c.holder == Holder::DailyReport) {
             peer.SetNotices({});
             peer.SetDailyReport(true);
         }
@@ -97,7 +116,8 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
             e2e::OnlineRunArgs(peer.Port(), kUp + 90, dir.Path() + "/events.txt", dir.Write("script.txt", script));
         e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
         const std::vector<uint32_t> awaited =
-            c.notices ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd} : std::vector<uint32_t>{kRoleListCmd};
+            c.holder != Holder::DailyReport ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
+                                            : std::vector<uint32_t>{kRoleListCmd};
         // Once the loop holds, what it sent is on its way to the peer: the peer's taking it means its
         // answer waits in the game's socket.
         const bool holding = e2e::WaitForOutput(started, "the loop holds until");
@@ -109,12 +129,12 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
         ASSERT_TRUE(took) << "the peer never took the requests the hall waits for\n" << run.err;
         const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 
-        const std::vector<int> held = ShownAt(trace, c.holder, c.shown);
+        const std::vector<int> held = ShownAt(trace, c.owner, c.shown);
         ASSERT_FALSE(held.empty()) << run.err;
         ASSERT_LT(held.front(), kUp) << "not up before the taps";
         EXPECT_TRUE(ShownAt(trace, "PurchaseMenu").empty()) << "the hall's Classic was taken through it";
         EXPECT_TRUE(e2e::ScriptClickFound(run.err, kLastLine)) << "Home took it away\n" << run.err;
-        if (c.notices) {
+        if (c.holder != Holder::DailyReport) {
             EXPECT_TRUE(peer.ShownNotices().empty()) << "Home closed the notice and brought the next";
         }
         for (const char* shot : {"up", "after"}) {
