@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kLayout = "Layout/TipsForBuying.npLayout";
 // Room left between the strip and the controls it keeps clear of, in screen pixels.
 constexpr int32_t kFootControlGap = 8;
+// The rows of buttons the strip climbs over at most, from the foot up.
+constexpr int kFootRowsPassed = 3;
 
 bool Overlap(const NPRect& a, const NPRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -120,16 +122,24 @@ void TipMsgGUIImpl::KeepClearOfFootButtons() {
     if (desktop == nullptr || mStrip == nullptr) {
         return;
     }
-    const NPRect box = mStrip->GetRenderRealRTAbs();
-    int32_t top = box.bottom;
-    RaiseToButtons(desktop, this, box, top);
-    if (top >= box.bottom) {
+    const NPRect place = mStrip->GetRenderRealRTAbs();
+    const int32_t height = place.bottom - place.top;
+    // Raised above one row of buttons, the strip may meet the row above it (the hall's invitation
+    // over its starts): it goes on up until it meets none.
+    NPRect box = place;
+    for (int rows = 0; rows < kFootRowsPassed; ++rows) {
+        int32_t top = box.bottom;
+        RaiseToButtons(desktop, this, box, top);
+        if (top >= box.bottom) {
+            break;
+        }
+        box.top = top - kFootControlGap - height;
+        box.bottom = box.top + height;
+    }
+    if (box.top >= place.top || box.top < 0) {
         return;
     }
-    const float rise = static_cast<float>(box.top - (top - kFootControlGap - (box.bottom - box.top)));
-    if (rise <= 0.0f) {
-        return;
-    }
+    const auto rise = static_cast<float>(place.top - box.top);
     mStrip->SetRenderPT(NPGUIUnitVec2(mMenuPoint.x, NPGUIUnit(mMenuPoint.y.scale, mMenuPoint.y.offset - rise)));
 }
 
