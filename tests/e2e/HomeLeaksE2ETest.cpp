@@ -49,18 +49,6 @@ PeerNotice LoginNotice(uint64_t id, const std::string& title, const std::string&
     return notice;
 }
 
-// Whether the click of script line `line` found its control on screen, from the shell's log.
-bool ClickFound(const std::string& err, int line) {
-    const std::string prefix = "Script line " + std::to_string(line) + ": click ";
-    const size_t at = err.find(prefix);
-    if (at == std::string::npos) {
-        return false;
-    }
-    const size_t end = err.find('\n', at);
-    const size_t open = err.find(" at (", at);
-    return open != std::string::npos && open < end;
-}
-
 int CountPosted(const std::vector<e2e::TraceLine>& trace, const std::string& event, int from) {
     int frames = 0;
     int last = -1;
@@ -126,9 +114,9 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
 
         // The text notice came over the hall and was closed by its own button; nothing came over
         // the Match page.
-        EXPECT_TRUE(ClickFound(run.err, 4)) << "the next notice over the hall\n" << run.err;
-        EXPECT_TRUE(ClickFound(run.err, 6)) << "the hall's Match button\n" << run.err;
-        EXPECT_FALSE(ClickFound(run.err, 7)) << "a notice over the Match page\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 4)) << "the next notice over the hall\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 6)) << "the hall's Match button\n" << run.err;
+        EXPECT_FALSE(e2e::ScriptClickFound(run.err, 7)) << "a notice over the Match page\n" << run.err;
         // Each notice reported shown once, in the order shown.
         EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 5}, {1, 2}})) << run.err;
         // The notices' turn ended once, before the Match page.
