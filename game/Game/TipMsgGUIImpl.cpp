@@ -2,13 +2,56 @@
 
 #include "GameGUIWinInterface.h"
 #include "MainMenuGUIComp.h"
+#include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
+
+#include <algorithm>
 
 namespace HalvornGame {
 
 namespace {
 constexpr const char* kLayout = "Layout/TipsForBuying.npLayout";
+// Room left between the strip and the controls it keeps clear of, in screen pixels.
+constexpr int32_t kFootControlGap = 8;
+// The rows of buttons the strip climbs over at most, from the foot up.
+constexpr int kFootRowsPassed = 3;
+
+bool Overlap(const NPRect& a, const NPRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const NPGUIControl* control, const NPGUIControl* ancestor) {
+    for (; control != nullptr; control = control->GetParent()) {
+        if (control == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The highest top edge of the buttons shown under box that a tap there would reach (a button the
+// page over it covers is not its own), lowered to top; the toast's own page is skipped.
+void RaiseToButtons(const NPGUIControl* control, const NPGUIControl* toast, const NPRect& box, int32_t& top) {
+    for (const NPGUIControl* child : control->GetChildren()) {
+        if (child == toast || !child->GetVisible()) {
+            continue;
+        }
+        if (dynamic_cast<const NPGUIButton*>(child) != nullptr) {
+            const NPRect r = child->GetRenderRealRTAbs();
+            if (Overlap(r, box) && r.top < top && NPGUIDesktop::sInstance != nullptr) {
+                const NPVector2 centre((static_cast<float>(r.left) + static_cast<float>(r.right)) / 2.0f,
+                                       (static_cast<float>(std::max(r.top, box.top)) +
+                                        static_cast<float>(std::min(r.bottom, box.bottom))) / 2.0f);
+                if (Inside(NPGUIDesktop::sInstance->GetControlAtPosition(centre), child)) {
+                    top = r.top;
+                }
+            }
+        }
+        RaiseToButtons(child, toast, box, top);
+    }
+}
 } // namespace
 
 NP_IMPLEMENT_RTTI(TipMsgGUIImpl, NPGUIWindow)
@@ -71,6 +114,35 @@ void TipMsgGUIImpl::End() {
     Hide(false);
 }
 
+void TipMsgGUIImpl::KeepClearOfFootButtons() {
+    // Some pages keep their own buttons along the foot (the mailbox's Take all, a pet's Harvest, the
+    // hall's starts): the strip stands just above them, so that what the toast tells of stays in
+    // reach while it shows.
+    NPGUIDesktop* desktop = NPGUIDesktop::sInstance;
+    if (desktop == nullptr || mStrip == nullptr) {
+        return;
+    }
+    const NPRect place = mStrip->GetRenderRealRTAbs();
+    const int32_t height = place.bottom - place.top;
+    // Raised above one row of buttons, the strip may meet the row above it (the hall's invitation
+    // over its starts): it goes on up until it meets none.
+    NPRect box = place;
+    for (int rows = 0; rows < kFootRowsPassed; ++rows) {
+        int32_t top = box.bottom;
+        RaiseToButtons(desktop, this, box, top);
+        if (top >= box.bottom) {
+            break;
+        }
+        box.top = top - kFootControlGap - height;
+        box.bottom = box.top + height;
+    }
+    if (box.top >= place.top || box.top < 0) {
+        return;
+    }
+    const auto rise = static_cast<float>(place.top - box.top);
+    mStrip->SetRenderPT(NPGUIUnitVec2(mMenuPoint.x, NPGUIUnit(mMenuPoint.y.scale, mMenuPoint.y.offset - rise)));
+}
+
 void TipMsgGUIImpl::ShowTips(const std::string& text, float seconds) {
     mSecondsLeft = seconds;
     mCounting = false;
@@ -82,6 +154,9 @@ void TipMsgGUIImpl::ShowTips(const std::string& text, float seconds) {
     if (mStrip != nullptr) {
         const bool inMenu = MainMenuGUIComp::LiveState() != MAIN_MENU_STATE_NONE;
         mStrip->SetRenderPT(inMenu || mRunPlace == nullptr ? mMenuPoint : mRunPlace->GetRenderPT());
+        if (inMenu) {
+            KeepClearOfFootButtons();
+        }
     }
     BringToFront();
     Show(false);

@@ -31,6 +31,9 @@ public:
     bool IsCounting() const { return mCounting; }
 
 private:
+    // In the menus, moves the strip up from its place along the foot until it clears the shown
+    // buttons of the page under it.
+    void KeepClearOfFootButtons();
     static NPGUIWindow* Create();
 
     NPGUIControl* mStrip = nullptr;

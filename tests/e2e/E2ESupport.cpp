@@ -408,6 +408,28 @@ size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, u
     return n;
 }
 
+size_t PixelsWhere(const Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                   const std::function<bool(const Rgb&)>& keep) {
+    size_t n = 0;
+    for (uint32_t y = y0; y < y1; ++y) {
+        for (uint32_t x = x0; x < x1; ++x) {
+            n += keep(PixelAt(png, x, y)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool ScriptClickFound(const std::string& err, int line) {
+    const std::string prefix = "Script line " + std::to_string(line) + ": click ";
+    const size_t at = err.find(prefix);
+    if (at == std::string::npos) {
+        return false;
+    }
+    const size_t end = err.find('\n', at);
+    const size_t open = err.find(" at (", at);
+    return open != std::string::npos && open < end;
+}
+
 void ExpectSpots(const Png& png, const std::vector<Spot>& spots, const std::string& shot) {
     for (const Spot& s : spots) {
         const Rgb got = PixelAt(png, s.x, s.y);

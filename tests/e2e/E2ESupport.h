@@ -132,6 +132,12 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance = 6);
 size_t PixelsNear(const Png& png, const Rgb& colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
                   int tolerance);
 
+// Pixels in the box [x0, x1) x [y0, y1) for which keep holds.
+size_t PixelsWhere(const Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1,
+                   const std::function<bool(const Rgb&)>& keep);
+// Whether the script's click of line `line` found its control on screen, from the shell's log.
+bool ScriptClickFound(const std::string& err, int line);
+
 // A pixel a screenshot must show in a colour (within 16 per channel), and what it is.
 struct Spot {
     const char* what;

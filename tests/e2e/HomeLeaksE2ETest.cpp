@@ -49,18 +49,6 @@ PeerNotice LoginNotice(uint64_t id, const std::string& title, const std::string&
     return notice;
 }
 
-// Whether the click of script line `line` found its control on screen, from the shell's log.
-bool ClickFound(const std::string& err, int line) {
-    const std::string prefix = "Script line " + std::to_string(line) + ": click ";
-    const size_t at = err.find(prefix);
-    if (at == std::string::npos) {
-        return false;
-    }
-    const size_t end = err.find('\n', at);
-    const size_t open = err.find(" at (", at);
-    return open != std::string::npos && open < end;
-}
-
 int CountPosted(const std::vector<e2e::TraceLine>& trace, const std::string& event, int from) {
     int frames = 0;
     int last = -1;
@@ -75,14 +63,15 @@ int CountPosted(const std::vector<e2e::TraceLine>& trace, const std::string& eve
 
 } // namespace
 
-// The web notice (first, by priority) loads from a page that never answers; Home (or Escape) while
-// it loads takes its web view away at once, reports it shown, and brings the text notice after it
-// over the hall. Once that is closed too, the Match page opens, and no notice comes over it later.
+// The web notice (first, by priority) loads from a page that never answers; Escape while it loads
+// takes its web view away at once, reports it shown, and brings the text notice after it over the
+// hall. Once that is closed too, the Match page opens, and no notice comes over it later. (A login
+// notice dims the top bar's Home, which takes no tap under it: NoticeModalityE2ETest.)
 TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesOverTheHall) {
     const struct {
         const char* way;
         const char* line;
-    } cases[] = {{"Home", "click Home_Button"}, {"Escape", "key Escape"}};
+    } cases[] = {{"Escape", "key Escape"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         HttpTestPeer pages;
@@ -125,9 +114,9 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
 
         // The text notice came over the hall and was closed by its own button; nothing came over
         // the Match page.
-        EXPECT_TRUE(ClickFound(run.err, 4)) << "the next notice over the hall\n" << run.err;
-        EXPECT_TRUE(ClickFound(run.err, 6)) << "the hall's Match button\n" << run.err;
-        EXPECT_FALSE(ClickFound(run.err, 7)) << "a notice over the Match page\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 4)) << "the next notice over the hall\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 6)) << "the hall's Match button\n" << run.err;
+        EXPECT_FALSE(e2e::ScriptClickFound(run.err, 7)) << "a notice over the Match page\n" << run.err;
         // Each notice reported shown once, in the order shown.
         EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 5}, {1, 2}})) << run.err;
         // The notices' turn ended once, before the Match page.

@@ -34,6 +34,8 @@ InfoRun RunInfoPages() {
     InfoRun info;
     GameServerPeer peer;
     peer.UseDemoAccount();
+    // The login notices would hold the hall after the week: none.
+    peer.SetNotices({});
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return info;
@@ -73,6 +75,11 @@ TEST(InfoPagesE2ETest, FeedbackActivityAndHelpFromTheHall) {
     e2e::ExpectSpots(info.feedback, {{"the plate", 70, 458, e2e::kCream}, {"the title band", 80, 100, e2e::kNight}},
                      "feedback");
     EXPECT_GT(e2e::PixelsNear(info.feedback, e2e::kCoral, 420, 468, 620, 524, 12), 2000u) << "the send button";
+    // The Zimo login's contact under the customer-service caption, in coral letters, keeps clear
+    // of the plate's right edge (at 892).
+    EXPECT_GT(e2e::PixelsNear(info.feedback, e2e::kCoral, 640, 236, 880, 280, 40), 100u) << "the contact";
+    EXPECT_EQ(e2e::PixelsNear(info.feedback, e2e::kCoral, 880, 236, 900, 280, 40), 0u)
+        << "the contact runs to the plate's edge";
     // "hi" was typed and sent; without a messaging-app login nothing went out, and the player hears
     // that rather than of a network that was never tried.
     const std::vector<std::string> dialogs = e2e::DialogMessages(info.run.err);

@@ -5,6 +5,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "GameServerPeerNotices.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,14 @@ struct MailRun {
 MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
                 const std::vector<int>& shotFrames, int frames) {
     MailRun mail;
+    // The login notices are modal over the hall: the mailbox's notices stay, the login ones go.
+    std::vector<testpeers::PeerNotice> notices = testpeers::GameServerPeerNotices::DemoNotices("");
+    notices.erase(std::remove_if(notices.begin(), notices.end(),
+                                 [](const testpeers::PeerNotice& notice) {
+                                     return notice.noticeType == testpeers::GameServerPeerNotices::kLogin;
+                                 }),
+                  notices.end());
+    peer.SetNotices(notices);
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return mail;
@@ -139,6 +148,26 @@ TEST(MailBoxE2ETest, TheHeartsTakenToastLeavesTheTitleAndTabsClear) {
     e2e::ExpectSpots(shot, {{"the strip's left end", 110, 590, e2e::kNight}, {"the strip's right end", 850, 620, e2e::kNight}},
                      "toast");
     EXPECT_GT(e2e::PixelsNear(shot, e2e::kCream, 116, 580, 844, 628, 12), 300u) << "the toast's words";
+}
+
+// A heart taken alone leaves others to take: its toast stands above the Take all button along the
+// board's foot, which stays whole and free to tap.
+TEST(MailBoxE2ETest, TheHeartTakenToastLeavesTakeAllFree) {
+    GameServerPeer peer;
+    peer.UseDemoAccount();
+    peer.SetLoginDays(0);
+    peer.UseDemoMailbox(3, 0);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}}, {450}, 460);
+    ASSERT_EQ(run.run.status, 0) << run.run.err;
+    ASSERT_EQ(run.shots.size(), 1u);
+    ASSERT_TRUE(run.shots[0].ok) << run.run.err;
+    ASSERT_NE(run.run.err.find("tip: You took 1 heart"), std::string::npos) << "the heart-taken toast";
+    const e2e::Png& shot = run.shots[0];
+    EXPECT_GT(Near(shot, e2e::kCoral, kTakeAll), 7000u) << "the take-all button under the toast";
+    // The strip (100..860, 500..556) just above it, with its cream letters.
+    e2e::ExpectSpots(shot, {{"the strip's left end", 110, 510, e2e::kNight}, {"the strip's right end", 850, 546, e2e::kNight}},
+                     "toast");
+    EXPECT_GT(e2e::PixelsNear(shot, e2e::kCream, 116, 504, 844, 552, 12), 300u) << "the toast's words";
 }
 
 TEST(MailBoxE2ETest, TheThreeTabsShowTheirRows) {

@@ -99,6 +99,8 @@ OptionsRun RunOptions(GameServerPeer& peer, const testsupport::TempDir& dir, con
 GameServerPeer& DemoPeer(GameServerPeer& peer) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
+    // The login notices hold the hall: none, so that its Options button takes the tap.
+    peer.SetNotices({});
     return peer;
 }
 

@@ -108,6 +108,9 @@ struct RewardRun {
 // the tutorial, with nothing pressed but the script.
 RewardRun RunRewards(GameServerPeer& peer, int frames, const RewardScript& script) {
     RewardRun reward;
+    // The login notices are modal over the hall: without them the hall's taps reach it as soon as
+    // the queued pages these runs look at are done.
+    peer.SetNotices({});
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return reward;

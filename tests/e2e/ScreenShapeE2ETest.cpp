@@ -125,7 +125,8 @@ e2e::RunResult PlayAWorldMatch(const testsupport::TempDir& dir, int deviceClass,
     return run;
 }
 
-// The match start, waiting and result pages fill the screen with their own backdrop, edge to edge:
+// The match mode page, the world arena and the match start, waiting and result pages fill the
+// screen with their own backdrop, edge to edge:
 // no cream rim round the screen (a bordered panel stretched over it drew one), and the design
 // area's strip of another shape shows the same backdrop as the middle.
 TEST(ScreenShapeE2ETest, TheMatchPagesFillTheScreenWithoutARim) {
@@ -134,9 +135,11 @@ TEST(ScreenShapeE2ETest, TheMatchPagesFillTheScreenWithoutARim) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         const e2e::RunResult run =
-            PlayAWorldMatch(dir, c.deviceClass, {{420, "shot hall"}, {920, "shot start"}, {2040, "shot waiting"}, {2456, "shot result"}});
+            PlayAWorldMatch(dir, c.deviceClass,
+                            {{420, "shot hall"}, {540, "shot mode"}, {640, "shot arena"}, {920, "shot start"},
+                             {2040, "shot waiting"}, {2456, "shot result"}});
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const char* page : {"start", "waiting", "result"}) {
+        for (const char* page : {"mode", "arena", "start", "waiting", "result"}) {
             SCOPED_TRACE(page);
             const e2e::Png png = e2e::ReadPng(e2e::ShotPath(dir, page));
             ASSERT_TRUE(png.ok) << run.err;
@@ -166,8 +169,8 @@ TEST(ScreenShapeE2ETest, TheMatchPagesFillTheScreenWithoutARim) {
 }
 
 // The loading cover's tip, white on black along the bottom, stays inside its place between the
-// screen's left edge and the caption: a tip wider than that is drawn smaller, not cut at the edge
-// and written over the caption.
+// screen's left edge and the caption, and above the screen's last rows: a tip wider than that is
+// drawn smaller, not cut at the edge and written over the caption.
 TEST(ScreenShapeE2ETest, TheLoadingTipFitsBetweenTheScreenEdgeAndTheCaption) {
     const ShapeCase cases[] = {{"3:2", 2, 960, 640}, {"4:3", 3, 1024, 768}, {"16:9", 5, 1136, 640}};
     for (const ShapeCase& c : cases) {
@@ -209,6 +212,9 @@ TEST(ScreenShapeE2ETest, TheLoadingTipFitsBetweenTheScreenEdgeAndTheCaption) {
             EXPECT_EQ(e2e::PixelsNear(png, white, 0, top, 2, c.height, 60), 0u) << "cut at the screen's left edge";
             EXPECT_EQ(e2e::PixelsNear(png, white, caption - 2, top, caption + 2, c.height, 60), 0u)
                 << "run up to the caption";
+            // The line's descenders stay clear of the screen's last rows.
+            EXPECT_EQ(e2e::PixelsNear(png, white, 0, c.height - 3, caption, c.height, 60), 0u)
+                << "written down to the screen's foot";
         }
         EXPECT_GT(covers, 0) << "no frame showed the loading cover with its tip\n" << run.err;
     }

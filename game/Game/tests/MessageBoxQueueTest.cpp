@@ -15,7 +15,9 @@
 #include "NPGUIEvent.h"
 #include "NPGUILib.h"
 #include "NPGUIRichText.h"
+#include "PanelCenter.h"
 #include "PopupGUI.h"
+#include "TipMsgGUIImpl.h"
 
 namespace MessageBoxQueueTestCases {
 
@@ -112,6 +114,22 @@ TEST_F(MessageBoxQueueTest, TheTitleBandShowsOnlyUnderATitle) {
     ASSERT_TRUE(BoxShown());
     EXPECT_EQ(Message(), "Buy some?");
     EXPECT_TRUE(band->GetVisible()) << "a titled box shows its band again";
+}
+
+// A toast on screen goes the moment a message box opens, without its fade: its strip would
+// otherwise show round the box.
+TEST_F(MessageBoxQueueTest, AMessageBoxOpeningEndsTheToastAtOnce) {
+    struct Pages {
+        Pages() { HalvornGame::PanelCenter::Create(); }
+        ~Pages() { HalvornGame::PanelCenter::DestroyInstance(); }
+    } pages;
+    PopupGUI::ShowTipsMsg("You took 1 heart", 3.0f);
+    NPGUIWindow* toast = HalvornGame::PanelCenter::self->GetPanel(HalvornGame::TipMsgGUIImpl::kPanelType, false);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->GetVisible());
+    PopupGUI::ShowMessage("Out of hearts", kButtonConfirm);
+    EXPECT_TRUE(BoxShown());
+    EXPECT_FALSE(toast->GetVisible()) << "the toast stayed round the box";
 }
 
 } // namespace

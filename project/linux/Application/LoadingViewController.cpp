@@ -187,5 +187,10 @@ LoadingViewController::TipPlacement LoadingViewController::PlaceTip(const std::s
     place.width = width;
     place.x = std::trunc(mTipsFrame.x + (mTipsFrame.width - width) / 2.0f);
     place.y = std::trunc(mTipsFrame.y + (mTipsFrame.height - static_cast<float>(place.fontSize)) / 2.0f);
+    // Centred on its font size the line's descenders reach the screen's last rows on some screens:
+    // the whole line, descenders included, stays a margin above the screen's foot.
+    const float margin = std::max(2.0f, std::trunc(std::min(W, H) / 160.0f));
+    const float lowest = std::trunc(H - margin - overlay::LineHeight(place.fontSize));
+    place.y = std::min(place.y, lowest);
     return place;
 }

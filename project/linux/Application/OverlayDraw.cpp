@@ -134,6 +134,15 @@ float MeasureText(const std::string& text, int32_t size) {
         font->MearsureSizeW(NPStringUtil::UTF8ToUnicode(text), SystemFont(size), NPFontDraw::Default));
 }
 
+float LineHeight(int32_t size) {
+    NPFontImpl* font = NPFontImpl::sInstance;
+    if (font == nullptr || size <= 0) {
+        return 0.0f;
+    }
+    const NPRect room(0, 0, 1, 1);
+    return static_cast<float>(font->MearsureSizeH(L"", SystemFont(size), NPFontDraw::Default, room, true));
+}
+
 void DrawText(const std::string& text, int32_t size, float x, float y, float r, float g, float b) {
     NPFontImpl* font = NPFontImpl::sInstance;
     if (font == nullptr || text.empty() || size <= 0) {

@@ -37,6 +37,8 @@ void DrawColorRect(const Rect& rect, float r, float g, float b, float a);
 void DrawActivityIndicator(float centreX, float centreY, float size, int64_t nowMs);
 // Width in pixels of a UTF-8 text on one line in the first system font at the pixel size.
 float MeasureText(const std::string& text, int32_t size);
+// The height in pixels one line of text takes at the pixel size, its descenders included.
+float LineHeight(int32_t size);
 // One line of UTF-8 text in the first system font, white, top-left at (x, y).
 void DrawText(const std::string& text, int32_t size, float x, float y, float r = 1.0f, float g = 1.0f,
               float b = 1.0f);

@@ -7,6 +7,7 @@
 #include "MailBoxUIComp.h"
 #include "MaintenanceNotice.h"
 #include "NPGUIButton.h"
+#include "NPGUIDesktop.h"
 #include "NPGUIEvent.h"
 #include "NPGUILabel.h"
 #include "NPGUIPanel.h"
@@ -84,6 +85,27 @@ bool BroadCastGUIImpl::IsWebLink(const std::string& link) {
     return MaintenanceNotice::IsOpenableUrl(link);
 }
 
+void BroadCastGUIImpl::SetMode(int32_t mode) {
+    mMode = mode;
+    const bool holds = mode == kModeLogin;
+    if (holds == GetModal() && holds == GetAlwaysTop()) {
+        return;
+    }
+    // The modal stack names the window while it is up and modal: it leaves or joins it with the
+    // flag, so that no stale entry keeps every touch from the rest of the screen.
+    if (NPGUIDesktop* desktop = NPGUIDesktop::sInstance) {
+        if (holds && GetVisible()) {
+            desktop->AddModalWnd(this);
+        } else if (!holds) {
+            desktop->DelModalWnd(this);
+        }
+    }
+    SetModal(holds);
+    SetAlwaysTop(holds);
+    // Placed again among the desktop's windows by its new rank.
+    BringToFront();
+}
+
 void BroadCastGUIImpl::HideContent() {
     mPendingPicture = PendingPicture();
     mExpectedPicture = nullptr;
@@ -109,9 +131,9 @@ void BroadCastGUIImpl::ShowNotice(const NoticeData* notice) {
     if (mLabTitle != nullptr) {
         GUIUtils::SetTrimLabelWithDot(mLabTitle, notice->title);
     }
-    // A notice opened from the mailbox is a dialog over the mailbox's rows, which take no tap
-    // while it is up; the login notices keep the hall under them as it is.
-    NoticeSetVisible(RecChildByName("pic_NoticeMask"), mMode != kModeLogin);
+    // Every notice is a dialog over a dimmed screen: neither the hall under a login notice (the
+    // top bar's Home with it) nor the mailbox under a mail notice takes a tap while it is up.
+    NoticeSetVisible(RecChildByName("pic_NoticeMask"), true);
     HideContent();
     switch (notice->displayKind) {
         case kDisplayWeb:

@@ -46,7 +46,9 @@ public:
     void Update(float seconds) override;
 
     // 1 (login notices, the default) or 2 (a mailbox notice): whom closing the page tells.
-    void SetMode(int32_t mode) { mMode = mode; }
+    // A login notice holds the hall: modal, in front of the top bar, whose Home it dims. A notice
+    // opened from the mailbox is a dialog over the mailbox only, and Home closes both.
+    void SetMode(int32_t mode);
     int32_t GetMode() const { return mMode; }
 
     // Fills the page with a notice by its display kind; a null notice changes nothing.

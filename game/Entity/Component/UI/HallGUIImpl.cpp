@@ -326,10 +326,8 @@ void HallGUIImpl::OnTopAnimEnd(bool shown) {
         }
         return;
     }
-    ResetStartGameButtons(true);
     UpdateActiveProgress();
     m_StartState = kStartIdle;
-    ShowPvpBtn();
     ReqShowPVPTips(false);
     SetVisibleNow(mPicConMode, false);
     SetTouchInput(true);
@@ -381,6 +379,11 @@ void HallGUIImpl::SubGUIQuit() {
 void HallGUIImpl::ResetState(bool follows) {
     if (m_StartState != kStartIdle) {
         SetTouchInput(false);
+        // The hall's own start buttons and its Match come back with its top, not after it: the
+        // preparation page's single Start would otherwise stand in their place while the top
+        // fades in. Taps wait for the top.
+        ResetStartGameButtons(true);
+        ShowPvpBtn();
         if (!HallPlayAnim(mTop, true)) {
             OnTopAnimEnd(true);
         }
@@ -444,10 +447,10 @@ void HallGUIImpl::ResetStartGameButtons(bool animated) {
     // The advanced button's lock follows its show animation; without one it follows at once.
     const bool advanceAnimated = HallPlayAnim(mAdvaceButton, true);
     HallPlayAnim(mClassicButton, true);
-    HallPlayAnim(mAdvanceGamePlayButton, false);
-    if (HallVisible(mGamePlayButton)) {
-        HallPlayAnim(mGamePlayButton, false);
-    }
+    // The single Start goes at once, with the page it led to: fading out over the two it would
+    // read as one wide button in their place.
+    SetVisibleNow(mAdvanceGamePlayButton, false);
+    SetVisibleNow(mGamePlayButton, false);
     SetVisibleNow(mPicLuckyProp, false);
     SetVisibleNow(mLBLuckyCharmText, false);
     if (!advanceAnimated) {
