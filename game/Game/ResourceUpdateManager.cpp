@@ -317,16 +317,15 @@ void ResourceUpdateManager::ResourceUpdateFailure(ResourceUpdateError error) {
     r3aLog("ResourceUpdateManager: the download failed (%d: %s)", static_cast<int>(error),
            why.empty() ? "no reason given" : why.c_str());
     mDownloading = false;
-    // A forced offer is the one way on, so it always ends on its retry box: the player may free
-    // space or the server mend the package meanwhile.
-    if (error == client_update_protocpl_old::kNoRoomToUnpack && !mForced) {
-        // Trying again at once would meet the same refusal.
-        r3aLog("ResourceUpdateManager: the offer cannot be installed (%s); the update step ends",
-               why.empty() ? "no reason given" : why.c_str());
-        FinishStep();
-        return;
-    }
+    // A silent offer asked the player nothing, so it ends as quietly. An offer the player chose to
+    // fetch ends on its box whatever failed, one it cannot install (too little room, a package
+    // refused before) included: the player may free space or the server mend the package
+    // meanwhile, and the retry fetches it again.
     if (IsSilentOffer()) {
+        if (error == client_update_protocpl_old::kNoRoomToUnpack) {
+            r3aLog("ResourceUpdateManager: the offer cannot be installed (%s); the update step ends",
+                   why.empty() ? "no reason given" : why.c_str());
+        }
         FinishStep();
         return;
     }

@@ -482,9 +482,10 @@ int32_t ResourceUpdateServiceCTS::InstallPackage(uint32_t status, uint32_t lengt
                mFailureReason.c_str());
         error = kDownloadFailed;
     } else if (length != package.size) {
-        mFailureReason = "it has " + std::to_string(length) + " bytes, not the " + std::to_string(package.size) +
-                         " offered";
-        r3aLog("ResourceUpdateServiceCTS: the package %s %s", mNewVersion.c_str(), mFailureReason.c_str());
+        mFailureReason = "the package has " + std::to_string(length) + " bytes, not the " +
+                         std::to_string(package.size) + " offered";
+        r3aLog("ResourceUpdateServiceCTS: the package %s has %s bytes, not the %s offered", mNewVersion.c_str(),
+               std::to_string(length).c_str(), std::to_string(package.size).c_str());
         error = kMD5Mismatch;
     } else if (!RUFileUtility::FileMd5Hex(packagePath, md5)) {
         mFailureReason = "its file could not be read back";

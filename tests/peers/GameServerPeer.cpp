@@ -718,6 +718,11 @@ void GameServerPeer::SetMatchRival(bool found, const PeerMatchRival& rival) {
     mWorldMatch.SetRival(found, rival);
 }
 
+void GameServerPeer::SetMatchRivals(const std::vector<PeerMatchRival>& rivals) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mWorldMatch.SetRivals(rivals);
+}
+
 void GameServerPeer::SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps) {
     std::lock_guard<std::mutex> lock(mMutex);
     mWorldMatch.SetStatusWalk(steps);

@@ -108,6 +108,8 @@ public:
     /// taken by 541. The demo account plays a whole match (GameServerPeerWorldMatch::UseDemo).
     void SetMatchApply(int32_t result, int32_t waitSeconds);
     void SetMatchRival(bool found, const PeerMatchRival& rival = PeerMatchRival());
+    /// Granted world match applications find these rivals in turn, the last one repeating.
+    void SetMatchRivals(const std::vector<PeerMatchRival>& rivals);
     void SetMatchStatusWalk(const std::vector<PeerMatchStep>& steps);
     void SetMatchHistory(const std::vector<PeerMatchItem>& matches);
     /// The world matches whose rewards were taken (541), in order.

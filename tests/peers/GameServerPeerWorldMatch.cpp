@@ -66,6 +66,15 @@ void GameServerPeerWorldMatch::SetRival(bool found, const PeerMatchRival& rival)
     mRival = rival;
 }
 
+void GameServerPeerWorldMatch::SetRivals(const std::vector<PeerMatchRival>& rivals) {
+    mRivalFound = true;
+    mRivals = rivals;
+    mRivalsFound = 0;
+    if (!rivals.empty()) {
+        mRival = rivals.front();
+    }
+}
+
 void GameServerPeerWorldMatch::SetStatusWalk(const std::vector<PeerMatchStep>& steps) {
     mSteps = steps;
     mStep = 0;
@@ -208,6 +217,10 @@ bool GameServerPeerWorldMatch::Answer(uint32_t cmdId, const Bytes& body, uint16_
                 mSettled = false;
                 mStep = 0;
                 ++mRival.matchId;
+            }
+            if (!mRivals.empty()) {
+                mRival = mRivals[std::min(mRivalsFound, mRivals.size() - 1)];
+                ++mRivalsFound;
             }
             mCondition.assign(words.begin() + 1, words.end());
             mLevel = mCondition[kConditionLevel];

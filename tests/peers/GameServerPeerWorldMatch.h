@@ -59,6 +59,9 @@ public:
     void SetApply(int32_t result, int32_t waitSeconds);
     /// After every granted application, the match notification: the rival found, or a failure.
     void SetRival(bool found, const PeerMatchRival& rival = PeerMatchRival());
+    /// The rivals found after granted applications, in turn: the first application finds the first,
+    /// the next the second, and so on, the last one repeating (a rival found at all, as SetRival).
+    void SetRivals(const std::vector<PeerMatchRival>& rivals);
     /// Status requests get the steps in order; the last one answers every later request.
     void SetStatusWalk(const std::vector<PeerMatchStep>& steps);
     /// History requests get these matches (rewardTaken 0: the reward is still due).
@@ -103,6 +106,9 @@ private:
     std::optional<std::pair<int32_t, int32_t>> mApply;
     std::optional<bool> mRivalFound;
     PeerMatchRival mRival;
+    // The rivals granted applications find in turn, and how many were found.
+    std::vector<PeerMatchRival> mRivals;
+    size_t mRivalsFound = 0;
     std::vector<PeerMatchStep> mSteps;
     size_t mStep = 0;
     std::optional<std::vector<PeerMatchItem>> mHistory;

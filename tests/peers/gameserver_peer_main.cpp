@@ -173,6 +173,9 @@ void Usage() {
                  "                          (541) pays a won match's prize and win points (4)\n"
                  "  --match-rival found|fail  after each granted application push the match\n"
                  "                          notification (536): rival stranger01 in match 4242, or -1\n"
+                 "  --match-rivals ID:NAME[:URL],...  granted applications find these rivals in turn\n"
+                 "                          (match 4242 up), the last one repeating; URL is the\n"
+                 "                          rival's picture address (none without it)\n"
                  "  --match-status-walk STEP,...  answer the world match status (532) step by step, the\n"
                  "                          last step repeating: 'wait' (result 1), 'ready' (state 2\n"
                  "                          with the match information), 'ended' (state 3, the run\n"
@@ -307,7 +310,8 @@ bool ParseNearbyPush(testpeers::GameServerPeer& peer, const std::string& option,
     return true;
 }
 
-// The world match knobs (--match-apply, --match-rival, --match-status-walk, --match-results-due).
+// The world match knobs (--match-apply, --match-rival, --match-rivals, --match-status-walk,
+// --match-results-due).
 bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& option, const std::string& value) {
     long long number = 0;
     if (option == "--match-apply") {
@@ -325,6 +329,36 @@ bool ParseWorldMatchOption(testpeers::GameServerPeer& peer, const std::string& o
             return false;
         }
         peer.SetMatchRival(value == "found");
+        return true;
+    }
+    if (option == "--match-rivals") {
+        // ID:NAME[:URL],... : the URL is the rest of the item, colons included.
+        std::vector<testpeers::PeerMatchRival> rivals;
+        size_t start = 0;
+        while (start <= value.size()) {
+            const size_t comma = value.find(',', start);
+            const std::string item =
+                value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            const size_t nameAt = item.find(':');
+            if (nameAt == 0 || nameAt == std::string::npos) {
+                return false;
+            }
+            const size_t urlAt = item.find(':', nameAt + 1);
+            testpeers::PeerMatchRival rival;
+            rival.matchId = static_cast<uint32_t>(4242 + rivals.size());
+            rival.openId = item.substr(0, nameAt);
+            rival.nickName = item.substr(nameAt + 1, urlAt == std::string::npos ? std::string::npos : urlAt - nameAt - 1);
+            rival.headUrl = urlAt == std::string::npos ? "" : item.substr(urlAt + 1);
+            if (rival.openId.size() > 63 || rival.nickName.size() > 127 || rival.headUrl.size() > 511) {
+                return false;
+            }
+            rivals.push_back(rival);
+            if (comma == std::string::npos) {
+                break;
+            }
+            start = comma + 1;
+        }
+        peer.SetMatchRivals(rivals);
         return true;
     }
     if (option == "--match-results-due") {
@@ -491,8 +525,8 @@ int main(int argc, char** argv) {
             ok = ParseNumber(rest.c_str(), result) && number >= 0 && number <= 0xFFFFFFFFLL &&
                  result >= -0x80000000LL && result <= 0x7FFFFFFFLL &&
                  peer.SetChallengeResult(static_cast<uint32_t>(number), static_cast<int32_t>(result));
-        } else if (option == "--match-apply" || option == "--match-rival" || option == "--match-status-walk" ||
-                   option == "--match-results-due") {
+        } else if (option == "--match-apply" || option == "--match-rival" || option == "--match-rivals" ||
+                   option == "--match-status-walk" || option == "--match-results-due") {
             ok = ParseWorldMatchOption(peer, option, value);
         } else if (option == "--hearts-after" && (ok = SplitPair(value, number, rest))) {
             long long nth = 0, hearts = 0;

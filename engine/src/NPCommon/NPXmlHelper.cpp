@@ -1,6 +1,9 @@
 #include "NPXmlHelper.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -261,9 +264,45 @@ constexpr size_t kAttributeBytes = sizeof(tinyxml2::XMLAttribute);
 constexpr size_t kParsedBytesOfNothing = 1 + kNodeBytes;
 
 // What a piece of text adds to that bound.
+// How many of the text's bytes are '<' and '='. The start helper weighs every listed document
+// with it before parsing: sixteen bytes a step where SSE2 is there (every x86-64 processor), a
+// byte a step elsewhere.
+void CountDocumentMarks(const char* text, size_t size, size_t& marks, size_t& equals) {
+    marks = 0;
+    equals = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i eq = _mm_set1_epi8('=');
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        // Byte counters take at most 255 steps before they are summed.
+        __m128i ltCount = zero;
+        __m128i eqCount = zero;
+        for (int step = 0; step < 255 && size - i >= 16; ++step, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            ltCount = _mm_sub_epi8(ltCount, _mm_cmpeq_epi8(bytes, lt));
+            eqCount = _mm_sub_epi8(eqCount, _mm_cmpeq_epi8(bytes, eq));
+        }
+        const __m128i ltSums = _mm_sad_epu8(ltCount, zero);
+        const __m128i eqSums = _mm_sad_epu8(eqCount, zero);
+        marks += static_cast<size_t>(_mm_cvtsi128_si32(ltSums)) +
+                 static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(ltSums, 8)));
+        equals += static_cast<size_t>(_mm_cvtsi128_si32(eqSums)) +
+                  static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(eqSums, 8)));
+    }
+#endif
+    for (; i < size; ++i) {
+        marks += text[i] == '<';
+        equals += text[i] == '=';
+    }
+}
+
+// What a piece of text adds to that bound.
 size_t ParsedBytesAtMost(const char* text, size_t size) {
-    const size_t marks = static_cast<size_t>(std::count(text, text + size, '<'));
-    const size_t equals = static_cast<size_t>(std::count(text, text + size, '='));
+    size_t marks = 0;
+    size_t equals = 0;
+    CountDocumentMarks(text, size, marks, equals);
     return size + 2 * marks * kNodeBytes + equals * kAttributeBytes;
 }
 

@@ -204,6 +204,12 @@ bool NPGUILanguage::LoadJudged(const std::string& path, const char* unreadable, 
             LayUnder(lines, shipped);
         }
     }
+    // The start's one table is taken whole: laying it line by line over an empty table built the
+    // map a second time.
+    if (mLines.empty()) {
+        mLines.swap(lines);
+        return ok;
+    }
     for (auto& [key, line] : lines) {
         mLines.insert_or_assign(key, std::move(line));
     }

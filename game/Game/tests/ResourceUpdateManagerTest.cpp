@@ -157,25 +157,55 @@ TEST_F(ResourceUpdateManagerTest, AnOptionalDownloadThatFailsOffersTheRetryOrGiv
     EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
 }
 
-// An offer that cannot be installed (no room, or a package refused before) would be refused again
-// at once: an optional one ends the step with the reason in the log and no box. A forced one is
-// the only way on and ends on its retry box, as every forced failure does.
-TEST_F(ResourceUpdateManagerTest, AnOfferThatCannotBeInstalledEndsTheStepUnlessForced) {
-    Manager().SetCanShowUI(true);
-    testsupport::LogCapture capture;
-    Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kForced));
-    Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
-    ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].firstButton, HalvornGame::kButtonConfirm);
-    EXPECT_EQ(Shown()[0].secondButton, HalvornGame::kButtonNone);
-    EXPECT_NE(Manager().GetState(), ResourceUpdateManager::kStateFinished);
-    EXPECT_FALSE(capture.Contains("the update step ends"));
-
-    Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, UpdateInfo::kOptional));
-    Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
-    EXPECT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
-    EXPECT_TRUE(capture.Contains("the offer cannot be installed (no reason given); the update step ends"));
+// An offer that cannot be installed (too little room, or a package refused before; both reach the
+// manager as kNoRoomToUnpack, the refusal as the download starts, the room also after the fetch) ends
+// on the box of its kind once the player chose to fetch it: a forced one on its one retry button,
+// an optional one on the failure's retry or cancel, whose retry starts the download again. A
+// silent one, which asked the player nothing, ends the step with the reason in the log.
+TEST_F(ResourceUpdateManagerTest, AnOfferThatCannotBeInstalledEndsOnItsBoxUnlessSilent) {
+    struct Case {
+        const char* what;
+        int32_t mode;
+        HalvornGame::MessageButtonType first; // kButtonNone: no box
+        HalvornGame::MessageButtonType second;
+    };
+    // The forced case last: its box comes back until a fetch succeeds.
+    for (const Case& c : {Case{"optional", UpdateInfo::kOptional, HalvornGame::kButtonRetry,
+                               HalvornGame::kButtonCancel},
+                          Case{"silent", UpdateInfo::kSilent, HalvornGame::kButtonNone, HalvornGame::kButtonNone},
+                          Case{"forced", UpdateInfo::kForced, HalvornGame::kButtonConfirm, HalvornGame::kButtonNone}}) {
+        SCOPED_TRACE(c.what);
+        // A manager of the case's own, as each start makes one.
+        Zudad::Singleton<ResourceUpdateManager>::DestroyInstance();
+        Zudad::Singleton<ResourceUpdateManager>::Create();
+        const size_t before = Shown().size();
+        Manager().SetCanShowUI(true);
+        testsupport::LogCapture capture;
+        Manager().RequestUpdateInfoSuccess(Offer(UpdateInfo::kResourceUpdate, c.mode));
+        Manager().ResourceUpdateFailure(client_update_protocpl_old::kNoRoomToUnpack);
+        if (c.first == HalvornGame::kButtonNone) {
+            EXPECT_EQ(Shown().size(), before);
+            EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
+            EXPECT_TRUE(capture.Contains("the offer cannot be installed ("));
+            EXPECT_TRUE(capture.Contains("); the update step ends"));
+            continue;
+        }
+        ASSERT_EQ(Shown().size(), before + 1);
+        EXPECT_EQ(Shown().back().firstButton, c.first);
+        EXPECT_EQ(Shown().back().secondButton, c.second);
+        EXPECT_NE(Manager().GetState(), ResourceUpdateManager::kStateFinished);
+        EXPECT_FALSE(capture.Contains("the update step ends"));
+        // The retry fetches again (here the service has nothing to fetch, so it fails anew, on the
+        // same box).
+        ASSERT_TRUE(PopupGUI::self->PressButton(0));
+        EXPECT_TRUE(capture.Contains("ResourceUpdateManager: the download did not start"));
+        ASSERT_EQ(Shown().size(), before + 2);
+        EXPECT_EQ(Shown().back().firstButton, c.first);
+        if (c.second != HalvornGame::kButtonNone) {
+            ASSERT_TRUE(PopupGUI::self->PressButton(1));
+            EXPECT_EQ(Manager().GetState(), ResourceUpdateManager::kStateFinished);
+        }
+    }
 }
 
 TEST_F(ResourceUpdateManagerTest, ASilentDownloadThatFailsEndsTheStepWithoutADialog) {

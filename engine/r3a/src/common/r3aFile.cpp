@@ -533,7 +533,8 @@ extern "C" {
 
 r3aFile* r3aFileOpen(const char* path, const char* mode, const char* folder) {
     r3aFile* file = OpenUnnoted(path, mode, folder);
-    if (mode != nullptr && mode[0] == 'r') {
+    // Only work made ahead asks which file it read: every other open is spared the fstat.
+    if (tOpenedFiles != nullptr && mode != nullptr && mode[0] == 'r') {
         r3a::OpenedFiles::Note(path, r3a::StampOf(file));
     }
     return file;

@@ -12,6 +12,7 @@
 #include "ProfileManager.h"
 #include "RankData.h"
 #include "UserImageMgr.h"
+#include "r3aLog.h"
 
 namespace HalvornGame {
 
@@ -74,6 +75,13 @@ void PvpPlayerSides::SetPlayerInfo(int side, const PlayerDetailData& detail) {
         }
     }
     if (mAvatar[side] != nullptr) {
+        // The pages are kept between matches: the side drops the picture of whoever it showed
+        // before, so that a player without a picture, or one whose picture has not come yet,
+        // shows the placeholder rather than someone else's face.
+        if (mAvatar[side]->GetTextureID() != NPGUIRemotePicture::kNoTexture) {
+            mAvatar[side]->DeleteTexture();
+            mAvatar[side]->Redraw();
+        }
         mAvatar[side]->SetUserText(detail.accountId);
         if (UserImageMgr::self != nullptr) {
             const int32_t panel = SidesPanelType();
@@ -85,9 +93,11 @@ void PvpPlayerSides::SetPlayerInfo(int side, const PlayerDetailData& detail) {
 }
 
 void PvpPlayerSides::SetImageContent(const std::string& uin) {
-    for (NPGUIRemotePicture* avatar : mAvatar) {
-        if (avatar != nullptr && avatar->GetUserText() == uin && UserImageMgr::self != nullptr) {
-            UserImageMgr::self->SetPictureContent(avatar, uin);
+    for (int side = 0; side < 2; ++side) {
+        NPGUIRemotePicture* avatar = mAvatar[side];
+        if (avatar != nullptr && avatar->GetUserText() == uin && UserImageMgr::self != nullptr &&
+            UserImageMgr::self->SetPictureContent(avatar, uin) != 0) {
+            r3aLog("PvpPlayerSides: side %d shows the picture of %s", side, uin.c_str());
         }
     }
 }
