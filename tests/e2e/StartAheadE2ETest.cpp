@@ -145,6 +145,16 @@ uint64_t StartPeakKb(const testsupport::TempDir& dir, RunResult& run) {
     return peak;
 }
 
+// A start of dir's home peaks within some tens of megabytes of a plain start's; run is its run.
+void ExpectAPeakNearAPlainStarts(const testsupport::TempDir& dir, RunResult& run) {
+    testsupport::TempDir plain;
+    RunResult plainRun;
+    const uint64_t plainPeak = StartPeakKb(plain, plainRun);
+    const uint64_t peak = StartPeakKb(dir, run);
+    ASSERT_GT(plainPeak, 0u) << plainRun.err;
+    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n" << run.err;
+}
+
 // The start lists replaced by the update folder's: documents of nearly 4 MiB of empty elements, a
 // 12 MiB file that is no document, two-minute silent Oggs (each 23 MB decoded) as the start's
 // sounds and in place of the shipped Ogg effects, and images of 16 MiB each. The start's peak
@@ -154,10 +164,6 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own bookkeeping decides the peak";
 #else
-    testsupport::TempDir plain;
-    RunResult plainRun;
-    const uint64_t plainPeak = StartPeakKb(plain, plainRun);
-
     testsupport::TempDir dir;
     const std::string silence = SilentOgg(dir, 120);
     ASSERT_FALSE(silence.empty());
@@ -198,10 +204,7 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
     list += "Texture/StartImages.txt\n";
     dir.Write(std::string(kUpdate) + "Upgrade.list", list);
     RunResult run;
-    const uint64_t peak = StartPeakKb(dir, run);
-    ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
-                                             << run.err;
+    ExpectAPeakNearAPlainStarts(dir, run);
     EXPECT_NE(run.err.find("Config/x.dat is not a document; it is not parsed ahead"), std::string::npos)
         << run.err;
     // The helper and the wait for the first frame may each reach the first image past the budget.
@@ -282,10 +285,6 @@ TEST(StartAheadE2ETest, TheStartsImagesReplacedByLargeCopiesGiveWayToTheShippedO
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own bookkeeping decides the peak";
 #else
-    testsupport::TempDir plain;
-    RunResult plainRun;
-    const uint64_t plainPeak = StartPeakKb(plain, plainRun);
-
     testsupport::TempDir dir;
     const std::string large = FlatPng(4096);
     std::istringstream lines(Shipped("Texture/StartImages.txt"));
@@ -301,9 +300,7 @@ TEST(StartAheadE2ETest, TheStartsImagesReplacedByLargeCopiesGiveWayToTheShippedO
     ASSERT_FALSE(names.empty());
     dir.Write(std::string(kUpdate) + "Upgrade.list", list);
     RunResult run;
-    const uint64_t peak = StartPeakKb(dir, run);
-    ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n" << run.err;
+    ExpectAPeakNearAPlainStarts(dir, run);
     for (const std::string& name : {names.front(), names.back()}) {
         EXPECT_EQ(LinesWith(run.err, "the update folder's " + name +
                                          " is refused (4096 x 4096 pixels, more than is left of what the update "
