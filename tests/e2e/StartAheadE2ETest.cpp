@@ -152,7 +152,8 @@ void ExpectAPeakNearAPlainStarts(const testsupport::TempDir& dir, RunResult& run
     const uint64_t plainPeak = StartPeakKb(plain, plainRun);
     const uint64_t peak = StartPeakKb(dir, run);
     ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n" << run.err;
+    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
+                                             << run.err;
 }
 
 // The start lists replaced by the update folder's: documents of nearly 4 MiB of empty elements, a
@@ -224,8 +225,8 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
 RunResult StartToTheLoginPage(const testsupport::TempDir& dir, const std::string& shot) {
     const std::string script = dir.Write("shot.txt", "201 screenshot " + shot + "\n");
     return e2e::RunHalvorn(dir,
-                           With({"--headless", "--fixed-step", "16", "--seed", "1", "--mute", "--frames", "205",
-                                 "--script", script}),
+                           With({"--headless", "--fixed-step", "16", "--seed", "1", "--mute", "--frames",
+                                 "205", "--script", script}),
                            {"HALVORN_AUTO_LOGIN="});
 }
 
@@ -266,12 +267,14 @@ TEST(StartAheadE2ETest, StartListsOfWhatCannotBeMadeAheadCostTheStartALineEach) 
     EXPECT_EQ(LinesWith(run.err, "NPImageLoader: cannot"), 0u) << run.err;
     EXPECT_EQ(LinesWith(run.err, "passes what is left of the images' budget"), 1u) << run.err;
     EXPECT_EQ(LinesWith(run.err, "is not a document"), 0u) << run.err;
-    EXPECT_EQ(LinesWith(run.err, "NPXmlHelper: 4096 listed names are not documents (the first: Config/n0.dat); "
-                                 "they are not parsed ahead"),
+    EXPECT_EQ(LinesWith(run.err,
+                        "NPXmlHelper: 4096 listed names are not documents (the first: Config/n0.dat); "
+                        "they are not parsed ahead"),
               1u)
         << run.err;
-    EXPECT_EQ(LinesWith(run.err, "r3aFrameWork: Sound/StartSounds.txt is over 1048576 bytes; nothing of it is "
-                                 "made ahead"),
+    EXPECT_EQ(LinesWith(run.err,
+                        "r3aFrameWork: Sound/StartSounds.txt is over 1048576 bytes; nothing of it is "
+                        "made ahead"),
               1u)
         << run.err;
     ExpectTheShippedLoginPage(shot);
@@ -302,9 +305,10 @@ TEST(StartAheadE2ETest, TheStartsImagesReplacedByLargeCopiesGiveWayToTheShippedO
     RunResult run;
     ExpectAPeakNearAPlainStarts(dir, run);
     for (const std::string& name : {names.front(), names.back()}) {
-        EXPECT_EQ(LinesWith(run.err, "the update folder's " + name +
-                                         " is refused (4096 x 4096 pixels, more than is left of what the update "
-                                         "folder's images may take while the game starts); the shipped copy is read"),
+        EXPECT_EQ(LinesWith(run.err,
+                            "the update folder's " + name +
+                                " is refused (4096 x 4096 pixels, more than is left of what the update "
+                                "folder's images may take while the game starts); the shipped copy is read"),
                   1u)
             << name << "\n"
             << run.err;

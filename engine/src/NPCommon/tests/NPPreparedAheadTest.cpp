@@ -423,8 +423,9 @@ TEST_F(PreparedAhead, AMakingOverTheBudgetStopsTheList) {
     EXPECT_TRUE(queue.Has("a"));
     EXPECT_FALSE(queue.Take("large"));
     EXPECT_FALSE(queue.Take("b"));
-    EXPECT_TRUE(log.Contains("large passes what is left of the stopped' budget; it and the 2 names after it are "
-                             "left to their use"));
+    EXPECT_TRUE(
+        log.Contains("large passes what is left of the stopped' budget; it and the 2 names after it are "
+                     "left to their use"));
     // A later list is made again.
     ASSERT_TRUE(queue.Start({"d"}, make));
     queue.Finish();

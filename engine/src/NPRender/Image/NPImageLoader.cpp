@@ -119,7 +119,8 @@ std::unique_ptr<NPPixelBuffer> NPImageLoader::ReadImageFile(const std::string& f
         // What the update folder's images take is counted as their reads take them.
         if (taken->thing && taken->read.kind == r3a::FileStamp::Opened && taken->read.updateCopy &&
             !TakeUpdatePixelBytes(DecodedBytesAtMost(taken->thing->GetWidth(), taken->thing->GetHeight()))) {
-            const std::string reason = OverUpdatePixelsReason(taken->thing->GetWidth(), taken->thing->GetHeight());
+            const std::string reason =
+                OverUpdatePixelsReason(taken->thing->GetWidth(), taken->thing->GetHeight());
             taken->thing.reset();
             return r3a::RefuseUpdateCopy(fileName, reason) ? DecodeImageFile(fileName) : nullptr;
         }
@@ -170,7 +171,6 @@ size_t NPImageLoader::DropPreparedImages() {
 
 namespace {
 
-
 bool OverUpdateBound(uint32_t width, uint32_t height) {
     return width > r3a::kMaxUpdateTextureSide || height > r3a::kMaxUpdateTextureSide;
 }
@@ -211,7 +211,8 @@ std::unique_ptr<NPPixelBuffer> DecodeOnce(const NPImageReader& reader, const std
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    const bool announced = r3a::IsUpdateCopy(file.GetHandle()) && AnnouncedImageSize(reader, file, width, height);
+    const bool announced =
+        r3a::IsUpdateCopy(file.GetHandle()) && AnnouncedImageSize(reader, file, width, height);
     if (announced && (OverUpdateBound(width, height) ||
                       (takeUpdatePixels && !TakeUpdatePixelBytes(DecodedBytesAtMost(width, height))))) {
         file.Close();
@@ -236,7 +237,8 @@ std::unique_ptr<NPPixelBuffer> DecodeOnce(const NPImageReader& reader, const std
                                        ? OverUpdateBoundReason(image->GetWidth(), image->GetHeight())
                                        : OverUpdatePixelsReason(image->GetWidth(), image->GetHeight());
         image.reset();
-        return r3a::RefuseUpdateCopy(fileName, reason) ? DecodeOnce(reader, fileName, takeUpdatePixels) : nullptr;
+        return r3a::RefuseUpdateCopy(fileName, reason) ? DecodeOnce(reader, fileName, takeUpdatePixels)
+                                                       : nullptr;
     }
     return image;
 }

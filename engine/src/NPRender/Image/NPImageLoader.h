@@ -81,7 +81,8 @@ public:
 private:
     // takeUpdatePixels: an update copy counts against the bound of BoundUpdatePixels now (not when
     // decoded ahead: its read counts it as it takes it).
-    std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName, bool takeUpdatePixels = true) const;
+    std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName,
+                                                   bool takeUpdatePixels = true) const;
     // The most bytes the file an open of fileName gives announces it decodes to, and whether it is
     // the update folder's copy; false when it does not open or its header gives no size.
     bool AnnouncedBytes(const std::string& fileName, uint64_t& bytes, bool& updateCopy) const;

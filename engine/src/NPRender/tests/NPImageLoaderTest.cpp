@@ -195,8 +195,8 @@ TEST_F(ImageLoader, AListedImageOverTheBudgetLeftIsSizedFromItsHeaderAndNotDecod
     ASSERT_TRUE(Loader().PrepareImageFilesAhead({"a.xzd", "large.png", "b.xzd"}));
     Loader().FinishPreparingAhead();
     EXPECT_FALSE(log.Contains("cannot decode large.png")) << "decoded ahead only to be dropped";
-    EXPECT_TRUE(log.Contains(
-        "large.png passes what is left of the images' budget; it and the 1 names after it are left to their use"));
+    EXPECT_TRUE(log.Contains("large.png passes what is left of the images' budget; it and the 1 names after "
+                             "it are left to their use"));
     EXPECT_EQ(Loader().DropPreparedImages(), 1u) << "a.xzd alone";
     EXPECT_EQ(Loader().ReadImageFile("large.png"), nullptr);
     EXPECT_TRUE(log.Contains("cannot decode large.png"));

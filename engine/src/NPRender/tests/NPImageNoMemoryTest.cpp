@@ -254,7 +254,8 @@ TEST(ImageAheadWithoutMemory, IsDecodedAgainByItsRead) {
         execv(self, argv);
         return 127;
     });
-    EXPECT_EQ(code, kRefused) << "10: decoded under the limit, 13: no limit set, 14: the read learnt the failure";
+    EXPECT_EQ(code, kRefused)
+        << "10: decoded under the limit, 13: no limit set, 14: the read learnt the failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ImageWithoutMemory, ::testing::ValuesIn(Cases()),
