@@ -142,6 +142,7 @@ bool StartNextWorkerThread() {
 // first frame did not take are freed.
 void PrepareAfterFirstFrame() {
     gAfterFirstFramePrepared = true;
+    NPImageLoader::BoundUpdatePixels(SIZE_MAX);
     if (NP2DSRenderStep::sInstance != nullptr) {
         // The GL driver's thread prepares their code while the logo shows.
         NP2DSRenderStep::sInstance->WarmDrawStatesFromFile(kLoginDrawStateFile);
@@ -201,6 +202,9 @@ void PrepareStartDocuments() {
 
 // Has a helper decode the images of the start's list while the game starts.
 void PrepareStartImages() {
+    // Every texture the start makes lives as long as its page: the update folder's images bound
+    // what the start's take in all, and what passes it is the shipped image.
+    NPImageLoader::BoundUpdatePixels(NPImageLoader::kMaxStartUpdatePixelBytes);
     if (NPImageLoader::sInstance == nullptr) {
         return;
     }
@@ -550,6 +554,7 @@ void r3aFrameWorkResume(void) {
 void r3aFrameWorkDone(void) {
     // A start that ends before its first frame: the sound helper stops before the audio loader goes.
     NPAudioEntryTable::DropLoadedAhead();
+    NPImageLoader::BoundUpdatePixels(SIZE_MAX);
     Zudad::Singleton<HalvornGame::ResourceUpdateManager>::DestroyInstance();
     // Its target is a GL object: it goes while the renderer is still there.
     HalvornGame::PhotoCreator::ShutDown();

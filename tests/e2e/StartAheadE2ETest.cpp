@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +89,39 @@ std::string SilentOgg(const testsupport::TempDir& dir, int seconds) {
     return dir.Read("made/silence.ogg");
 }
 
+// A square PNG of one opaque colour, RGBA: some kilobytes that decode to side x side x 4 bytes.
+std::string FlatPng(uint32_t side) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp writer, png_bytep data, png_size_t length) {
+            static_cast<std::string*>(png_get_io_ptr(writer))->append(reinterpret_cast<char*>(data), length);
+        },
+        [](png_structp) {});
+    png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(side) * 4, 0x60);
+    for (uint32_t y = 0; y < side; ++y) {
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The lines of a log that hold fragment.
+size_t LinesWith(const std::string& log, const std::string& fragment) {
+    std::istringstream lines(log);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find(fragment) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 // A well-formed document of about bytes of nothing but empty elements: the costliest to parse.
 std::string DenseDocument(size_t bytes) {
     std::string text = "<R>";
@@ -110,18 +145,26 @@ uint64_t StartPeakKb(const testsupport::TempDir& dir, RunResult& run) {
     return peak;
 }
 
+// A start of dir's home peaks within some tens of megabytes of a plain start's; run is its run.
+void ExpectAPeakNearAPlainStarts(const testsupport::TempDir& dir, RunResult& run) {
+    testsupport::TempDir plain;
+    RunResult plainRun;
+    const uint64_t plainPeak = StartPeakKb(plain, plainRun);
+    const uint64_t peak = StartPeakKb(dir, run);
+    ASSERT_GT(plainPeak, 0u) << plainRun.err;
+    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
+                                             << run.err;
+}
+
 // The start lists replaced by the update folder's: documents of nearly 4 MiB of empty elements, a
-// 12 MiB file that is no document, and two-minute silent Oggs (each 23 MB decoded) as the start's
-// sounds and in place of the shipped Ogg effects. The start's peak stays within some tens of
-// megabytes of a plain start's, the long effects are refused and the shipped ones serve.
+// 12 MiB file that is no document, two-minute silent Oggs (each 23 MB decoded) as the start's
+// sounds and in place of the shipped Ogg effects, and images of 16 MiB each. The start's peak
+// stays within some tens of megabytes of a plain start's, the long effects are refused and the
+// shipped ones serve.
 TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's own bookkeeping decides the peak";
 #else
-    testsupport::TempDir plain;
-    RunResult plainRun;
-    const uint64_t plainPeak = StartPeakKb(plain, plainRun);
-
     testsupport::TempDir dir;
     const std::string silence = SilentOgg(dir, 120);
     ASSERT_FALSE(silence.empty());
@@ -149,14 +192,24 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
         list += effect + "\n";
     }
     dir.Write(std::string(kUpdate) + "Sound/StartSounds.txt", sounds);
+    // Ten images of 16 MiB each, of which the images' budget holds two.
+    const std::string image = FlatPng(2048);
+    std::string images;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Texture/Large/Flat" + std::to_string(i) + ".png";
+        dir.Write(kUpdate + name, image);
+        images += name + "\n";
+        list += name + "\n";
+    }
+    dir.Write(std::string(kUpdate) + "Texture/StartImages.txt", images);
+    list += "Texture/StartImages.txt\n";
     dir.Write(std::string(kUpdate) + "Upgrade.list", list);
     RunResult run;
-    const uint64_t peak = StartPeakKb(dir, run);
-    ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
-                                             << run.err;
+    ExpectAPeakNearAPlainStarts(dir, run);
     EXPECT_NE(run.err.find("Config/x.dat is not a document; it is not parsed ahead"), std::string::npos)
         << run.err;
+    // The helper and the wait for the first frame may each reach the first image past the budget.
+    EXPECT_EQ(LinesWith(run.err, "passes what is left of the images' budget"), 1u) << run.err;
     for (const std::string& effect : effects) {
         EXPECT_NE(run.err.find("the update folder's " + effect +
                                " is refused (not a readable sound); the shipped "
@@ -165,6 +218,105 @@ TEST(StartAheadE2ETest, HostileStartListsCostNoMoreThanTheirBudgets) {
             << effect << "\n"
             << run.err;
     }
+#endif
+}
+
+// A start of the home in dir to the login page, which presses nothing; its screenshot at shot.
+RunResult StartToTheLoginPage(const testsupport::TempDir& dir, const std::string& shot) {
+    const std::string script = dir.Write("shot.txt", "201 screenshot " + shot + "\n");
+    return e2e::RunHalvorn(dir,
+                           With({"--headless", "--fixed-step", "16", "--seed", "1", "--mute", "--frames",
+                                 "205", "--script", script}),
+                           {"HALVORN_AUTO_LOGIN="});
+}
+
+// The login page as the shipped files draw it.
+void ExpectTheShippedLoginPage(const std::string& path) {
+    const e2e::Png png = e2e::ReadPng(path);
+    ASSERT_TRUE(png.ok) << path;
+    e2e::ExpectSpots(png, {{"guest", 380, 540, e2e::kCoral}}, "login page");
+    EXPECT_GT(e2e::PixelsNear(png, e2e::kNight, 230, 70, 730, 160, 24), 500u) << "the title";
+}
+
+// Start lists of the update folder that name what cannot be made ahead: a hundred images of
+// 4096 x 4096 (64 MiB each, over the images' budget: sized from their headers, none is decoded,
+// and the list stops at the first), 4,096 names that are no documents (one line with their count),
+// and a sound list over 1 MiB (not read). The login page is the shipped one.
+TEST(StartAheadE2ETest, StartListsOfWhatCannotBeMadeAheadCostTheStartALineEach) {
+    testsupport::TempDir dir;
+    const std::string large = FlatPng(4096);
+    std::string images;
+    std::string list = "Texture/StartImages.txt\nConfig/StartDocuments.txt\nSound/StartSounds.txt\n";
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "Texture/Large/Flat" + std::to_string(i) + ".png";
+        dir.Write(kUpdate + name, large);
+        images += name + "\n";
+        list += name + "\n";
+    }
+    dir.Write(std::string(kUpdate) + "Texture/StartImages.txt", images);
+    std::string names;
+    for (int i = 0; i < 4096; ++i) {
+        names += "Config/n" + std::to_string(i) + ".dat\n";
+    }
+    dir.Write(std::string(kUpdate) + "Config/StartDocuments.txt", names);
+    dir.Write(std::string(kUpdate) + "Sound/StartSounds.txt", std::string((1u << 20) + 1, '#'));
+    dir.Write(std::string(kUpdate) + "Upgrade.list", list);
+    const std::string shot = dir.Path() + "/login.png";
+    const RunResult run = StartToTheLoginPage(dir, shot);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LinesWith(run.err, "NPImageLoader: cannot"), 0u) << run.err;
+    EXPECT_EQ(LinesWith(run.err, "passes what is left of the images' budget"), 1u) << run.err;
+    EXPECT_EQ(LinesWith(run.err, "is not a document"), 0u) << run.err;
+    EXPECT_EQ(LinesWith(run.err,
+                        "NPXmlHelper: 4096 listed names are not documents (the first: Config/n0.dat); "
+                        "they are not parsed ahead"),
+              1u)
+        << run.err;
+    EXPECT_EQ(LinesWith(run.err,
+                        "r3aFrameWork: Sound/StartSounds.txt is over 1048576 bytes; nothing of it is "
+                        "made ahead"),
+              1u)
+        << run.err;
+    ExpectTheShippedLoginPage(shot);
+}
+
+// The start's own images replaced by copies of 4096 x 4096 (each within the bound of a downloaded
+// texture, 64 MiB of pixels): what the start's textures take of the update folder's images is
+// bounded in all, so each gives way to the shipped image, from its header, and the start costs
+// no more memory than a plain one; the login page is the shipped one.
+TEST(StartAheadE2ETest, TheStartsImagesReplacedByLargeCopiesGiveWayToTheShippedOnes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own bookkeeping decides the peak";
+#else
+    testsupport::TempDir dir;
+    const std::string large = FlatPng(4096);
+    std::istringstream lines(Shipped("Texture/StartImages.txt"));
+    std::vector<std::string> names;
+    std::string list;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') {
+            dir.Write(kUpdate + line, large);
+            names.push_back(line);
+            list += line + "\n";
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    dir.Write(std::string(kUpdate) + "Upgrade.list", list);
+    RunResult run;
+    ExpectAPeakNearAPlainStarts(dir, run);
+    for (const std::string& name : {names.front(), names.back()}) {
+        EXPECT_EQ(LinesWith(run.err,
+                            "the update folder's " + name +
+                                " is refused (4096 x 4096 pixels, more than is left of what the update "
+                                "folder's images may take while the game starts); the shipped copy is read"),
+                  1u)
+            << name << "\n"
+            << run.err;
+    }
+    const std::string shot = dir.Path() + "/login.png";
+    const RunResult shown = StartToTheLoginPage(dir, shot);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ExpectTheShippedLoginPage(shot);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,9 +30,13 @@
 /// What is made ahead is what the use would read at its own moment: the queue notes which file
 /// each making opened, and a take whose name would open another file now (the update folder was
 /// deleted, changed or refused since) gives nothing, so that the use reads anew. A making that
-/// failed is kept as a failure too: its use learns it instead of trying the file a second time.
+/// failed on the file's own account (it is missing, or its content was rejected) is kept as a
+/// failure too: its use learns it instead of trying the file a second time. One that failed for a
+/// fault not in the file (a read error, a refused allocation: noted through r3a::OpenedFiles, or a
+/// std::bad_alloc thrown) keeps nothing, so that its use reads the file itself.
 /// The queue holds at most its budget of bytes: a making is told what is left, and what would hold
-/// more is left to its use, made there one at a time.
+/// more is left to its use, made there one at a time. A making that finds the budget left too small
+/// may stop the list: the rest is then left to the uses as well, with one line.
 template <typename T>
 class NPPreparedAhead {
 public:
@@ -41,10 +46,20 @@ public:
         std::unique_ptr<T> thing;
         size_t bytes = 0;
         bool deferred = false;
+        // Deferred for the budget left, and what is still listed with it.
+        bool stopsList = false;
 
         static Made Deferred() {
             Made made;
             made.deferred = true;
+            return made;
+        }
+        /// Not made for want of budget; nothing more of the list is made ahead either (what the
+        /// next names would hold is not known before each is opened, and a list of large files
+        /// would otherwise cost an open and a header read each, for nothing).
+        static Made OverBudget() {
+            Made made = Deferred();
+            made.stopsList = true;
             return made;
         }
     };
@@ -150,7 +165,7 @@ public:
         lock.unlock();
         if (kept.read.kind != r3a::FileStamp::NotTried &&
             r3a::CurrentStamp(fileName, s.folder.empty() ? nullptr : s.folder.c_str()) != kept.read) {
-            r3aLog("NPPreparedAhead: %s changed since it was made ahead; it is read again", fileName.c_str());
+            r3aLog("NPPreparedAhead: %s changed since it was made ahead; it is read again", r3a::LoggedName(fileName).c_str());
             return std::nullopt;
         }
         return Taken{std::move(kept.thing), kept.read};
@@ -291,8 +306,17 @@ private:
         r3a::FileStamp read;
         {
             const r3a::OpenedFiles opened;
-            made = (*next.make)(next.name, left);
+            try {
+                made = (*next.make)(next.name, left);
+            } catch (const std::bad_alloc&) {
+                made = Made::Deferred();
+            }
             read = opened.Of(next.name);
+            // A failure after the file opened is the file's own only when nothing else went wrong.
+            if (made.thing == nullptr && !made.deferred && read.kind == r3a::FileStamp::Opened &&
+                opened.Faulted()) {
+                made = Made::Deferred();
+            }
         }
         lock.lock();
         s.making.erase(making);
@@ -306,6 +330,14 @@ private:
             s.made += byHelper && made.thing != nullptr ? 1 : 0;
             s.keptBytes += made.bytes;
             s.kept[next.name] = Kept{std::move(made.thing), made.bytes, read};
+        }
+        // Said once a list: a making on another thread may stop it too.
+        if (made.stopsList && s.generation == generation && !s.listed.empty()) {
+            r3aLog("NPPreparedAhead: %s passes what is left of the %s' budget; it and the %zu names after "
+                   "it are left to their use",
+                   r3a::LoggedName(next.name).c_str(), s.what.c_str(), s.listed.size());
+            s.list.clear();
+            s.listed.clear();
         }
         s.done.notify_all();
         if (!keep && made.thing != nullptr) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -345,9 +346,39 @@ PreparedQueue& PreparedDocuments() {
 // A listed file parsed ahead as its load would read it, but only a document within the bound of
 // its kind and the queue's budget: a list may name any file. A copy of the update folder that does
 // not parse is left for its load to refuse, since only a load knows it reads XML.
+// The listed names that are no documents, said in one line once the list is made: a list of
+// thousands of them would otherwise flood the log.
+struct NotDocuments {
+    std::mutex mutex;
+    size_t count = 0;
+    std::string first;
+};
+
+NotDocuments& ListedNotDocuments() {
+    static NotDocuments names;
+    return names;
+}
+
+void LogListedNotDocuments() {
+    NotDocuments& names = ListedNotDocuments();
+    std::lock_guard<std::mutex> lock(names.mutex);
+    if (names.count == 1) {
+        r3aLog("NPXmlHelper: %s is not a document; it is not parsed ahead", r3a::LoggedName(names.first).c_str());
+    } else if (names.count > 1) {
+        r3aLog("NPXmlHelper: %zu listed names are not documents (the first: %s); they are not parsed ahead",
+               names.count, r3a::LoggedName(names.first).c_str());
+    }
+    names.count = 0;
+    names.first.clear();
+}
+
 PreparedQueue::Made ParseAhead(const std::string& path, size_t budgetLeft) {
     if (r3a::UpdateCopyByteLimit(path.c_str()) != r3a::kMaxUpdateTextBytes) {
-        r3aLog("NPXmlHelper: %s is not a document; it is not parsed ahead", r3a::LoggedName(path).c_str());
+        NotDocuments& names = ListedNotDocuments();
+        std::lock_guard<std::mutex> lock(names.mutex);
+        if (names.count++ == 0) {
+            names.first = path;
+        }
         return PreparedQueue::Made::Deferred();
     }
     r3aFile* file = r3aFileOpen(path.c_str(), "rb", R3A_UPDATE_FOLDER);
@@ -355,7 +386,8 @@ PreparedQueue::Made ParseAhead(const std::string& path, size_t budgetLeft) {
         return {};
     }
     const int64_t size = r3aFileGetSize(file);
-    if (size < 0 || size > r3a::kMaxUpdateTextBytes) {
+    // Its parse holds at least a copy of its text: one larger than what is left is not read.
+    if (size < 0 || size > r3a::kMaxUpdateTextBytes || static_cast<uint64_t>(size) > budgetLeft) {
         r3aFileClose(file);
         return PreparedQueue::Made::Deferred();
     }
@@ -397,11 +429,15 @@ bool PrepareDocumentsAhead(std::vector<std::string> paths) {
 }
 
 size_t FinishPreparingDocuments() {
-    return PreparedDocuments().Finish();
+    const size_t parsed = PreparedDocuments().Finish();
+    LogListedNotDocuments();
+    return parsed;
 }
 
 size_t DropPreparedDocuments() {
-    return PreparedDocuments().Drop();
+    const size_t dropped = PreparedDocuments().Drop();
+    LogListedNotDocuments();
+    return dropped;
 }
 
 size_t PreparedDocumentBytes() {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "NPColorPalette.h"
+#include "r3aFile.h"
 
 NP_IMPLEMENT_RTTI(NPPixelBuffer, NPObjectRef)
 
@@ -131,6 +132,8 @@ void NPPixelBuffer::Allocate(uint32_t levelCount, uint32_t faceCount, uint32_t f
     mLevelHeights.reset(new (std::nothrow) uint32_t[levelCount + 1]());
     mLevelOffsets.reset(new (std::nothrow) uint32_t[levelCount + 1]());
     if ((total > 0 && !mData) || !mLevelWidths || !mLevelHeights || !mLevelOffsets) {
+        // No fault of the image's: work made ahead that fails on it keeps nothing for its use.
+        r3a::OpenedFiles::NoteFault();
         Free();
         return;
     }

@@ -527,6 +527,12 @@ void OpenedFiles::Note(const char* path, const FileStamp& stamp) {
     }
 }
 
+void OpenedFiles::NoteFault() {
+    for (OpenedFiles* record = tOpenedFiles; record != nullptr; record = record->mOuter) {
+        record->mFaulted = true;
+    }
+}
+
 } // namespace r3a
 
 extern "C" {
@@ -567,7 +573,11 @@ size_t r3aFileRead(void* buffer, size_t size, size_t count, r3aFile* file) {
     if (file == nullptr || buffer == nullptr) {
         return 0;
     }
-    return fread(buffer, size, count, file->stream);
+    const size_t read = fread(buffer, size, count, file->stream);
+    if (read != count && ferror(file->stream) != 0) {
+        r3a::OpenedFiles::NoteFault();
+    }
+    return read;
 }
 
 size_t r3aFileWrite(const void* data, size_t size, size_t count, r3aFile* file) {
@@ -592,6 +602,9 @@ size_t r3aFileReadAt(r3aFile* file, int64_t offset, void* buffer, size_t size) {
                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
+        }
+        if (n < 0) {
+            r3a::OpenedFiles::NoteFault();
         }
         if (n <= 0) {
             break;

@@ -182,10 +182,16 @@ public:
     FileStamp Of(const std::string& path) const;
     /// Notes an open on the thread's innermost living record, if any.
     static void Note(const char* path, const FileStamp& stamp);
+    /// Notes on the thread's living records a fault that is no file's own: a read error, an
+    /// allocation refused. A piece of work that failed so tells its use nothing about the file.
+    static void NoteFault();
+    /// Whether such a fault was noted while this record lived.
+    bool Faulted() const { return mFaulted; }
 
 private:
     OpenedFiles* mOuter;
     std::map<std::string, FileStamp> mOpened;
+    bool mFaulted = false;
 };
 
 } // namespace r3a

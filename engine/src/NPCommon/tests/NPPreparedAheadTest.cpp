@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -354,6 +355,81 @@ TEST_F(PreparedAhead, ATakeGivesWhatItsUseWouldReadNow) {
         EXPECT_EQ(taken->thing, nullptr) << failed;
     }
     EXPECT_EQ(reads.load(), 6);
+}
+
+// A failure is kept for its use only when it is the file's own: a making that fails after the file
+// opened for a fault not in it (a read error, a refused allocation, noted or thrown) keeps nothing,
+// and the use reads the file itself; one whose content it rejected is kept, as is a missing file.
+TEST_F(PreparedAhead, OnlyAFailureOfTheFilesOwnIsKeptForItsUse) {
+    testsupport::FileSandbox sandbox;
+    for (const char* name : {"rejected", "faulted", "exhausted"}) {
+        sandbox.Bundle().Write(name, "1");
+    }
+    Queue queue("files", nullptr, SIZE_MAX);
+    const Queue::Make fail = [](const std::string& file, size_t) {
+        r3aFile* opened = r3aFileOpen(file.c_str(), "rb", nullptr);
+        r3aFileClose(opened);
+        if (file == "faulted") {
+            r3a::OpenedFiles::NoteFault();
+        } else if (file == "exhausted") {
+            throw std::bad_alloc();
+        }
+        return Queue::Made{};
+    };
+    ASSERT_TRUE(queue.Start({"rejected", "faulted", "exhausted", "missing"}, fail));
+    queue.Finish();
+    for (const char* own : {"rejected", "missing"}) {
+        const std::optional<Queue::Taken> taken = queue.Take(own);
+        ASSERT_TRUE(taken) << own << ": its use would try it a second time";
+        EXPECT_EQ(taken->thing, nullptr) << own;
+    }
+    for (const char* notOwn : {"faulted", "exhausted"}) {
+        EXPECT_FALSE(queue.Take(notOwn)) << notOwn << ": its use would learn a failure not in the file";
+    }
+    // A fault noted outside a making is nobody's.
+    const r3a::OpenedFiles outer;
+    {
+        const r3a::OpenedFiles inner;
+        r3a::OpenedFiles::NoteFault();
+        EXPECT_TRUE(inner.Faulted());
+    }
+    EXPECT_TRUE(outer.Faulted()) << "a fault within is a fault of the work around it";
+    EXPECT_FALSE(r3a::OpenedFiles().Faulted());
+}
+
+// A making that finds too little of the budget left may stop the list: nothing after it is made
+// ahead, and one line says how many names are left to their uses.
+TEST_F(PreparedAhead, AMakingOverTheBudgetStopsTheList) {
+    Queue queue("stopped", nullptr, 10);
+    std::mutex mutex;
+    std::vector<std::string> made;
+    const Queue::Make make = [&](const std::string& file, size_t left) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            made.push_back(file);
+        }
+        if (file == "large" && left < 100) {
+            return Queue::Made::OverBudget();
+        }
+        Queue::Made one;
+        one.thing = std::make_unique<std::string>(file);
+        one.bytes = 1;
+        return one;
+    };
+    testsupport::LogCapture log;
+    ASSERT_TRUE(queue.Start({"a", "large", "b", "c"}, make));
+    queue.Finish();
+    EXPECT_THAT(made, ElementsAre("a", "large"));
+    EXPECT_TRUE(queue.Has("a"));
+    EXPECT_FALSE(queue.Take("large"));
+    EXPECT_FALSE(queue.Take("b"));
+    EXPECT_TRUE(
+        log.Contains("large passes what is left of the stopped' budget; it and the 2 names after it are "
+                     "left to their use"));
+    // A later list is made again.
+    ASSERT_TRUE(queue.Start({"d"}, make));
+    queue.Finish();
+    EXPECT_TRUE(queue.Has("d"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,17 +67,31 @@ public:
 
     /// The most prepared pixels kept at once.
     static constexpr size_t kMaxPreparedBytes = 32u << 20;
+    /// The most pixels the update folder's images take while the game starts (every texture the
+    /// start makes lives as long as its page); the game ships some 31 MiB of images in all.
+    static constexpr size_t kMaxStartUpdatePixelBytes = 32u << 20;
+    /// Bounds the bytes the update folder's images decoded from now on take in all (counted at
+    /// four a pixel from their headers): a copy that would pass what is left gives way to the
+    /// shipped image, with the refusal's line. SIZE_MAX lifts the bound.
+    static void BoundUpdatePixels(size_t bytes);
     /// Decodes a stream (a downloaded picture, for example) with the reader that fileName's
     /// suffix selects, as ReadImageFile does.
     std::unique_ptr<NPPixelBuffer> ReadImageStream(const std::string& fileName, NPStream* stream) const;
 
 private:
-    std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName) const;
+    // takeUpdatePixels: an update copy counts against the bound of BoundUpdatePixels now (not when
+    // decoded ahead: its read counts it as it takes it).
+    std::unique_ptr<NPPixelBuffer> DecodeImageFile(const std::string& fileName,
+                                                   bool takeUpdatePixels = true) const;
+    // The most bytes the file an open of fileName gives announces it decodes to, and whether it is
+    // the update folder's copy; false when it does not open or its header gives no size.
+    bool AnnouncedBytes(const std::string& fileName, uint64_t& bytes, bool& updateCopy) const;
 
     using PreparedQueue = NPPreparedAhead<NPPixelBuffer>;
 
-    // Decoded for keeping, unless kMaxPreparedBytes are kept already (what takes more than is left
-    // is dropped by the queue).
+    // Decoded for keeping, unless its header announces more than is left of kMaxPreparedBytes: the
+    // rest of the list is then left to its uses (what decodes to more than is left anyway is
+    // dropped by the queue).
     PreparedQueue::Made DecodeToKeep(const std::string& fileName, size_t budgetLeft) const;
 
     std::vector<std::unique_ptr<NPImageReader>> mReaders;

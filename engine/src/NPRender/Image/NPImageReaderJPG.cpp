@@ -11,6 +11,7 @@
 #include "NPImageBytes.h"
 #include "NPJpegDecoderSteam.h"
 #include "NPPixelBuffer.h"
+#include "r3aFile.h"
 #include "r3aLog.h"
 
 namespace {
@@ -185,6 +186,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderJPG::ReadFile(NPStream* stream) cons
     // Too large for the stack of a streaming worker with the decoder's own frames on top.
     std::unique_ptr<JpegContext> owner(new (std::nothrow) JpegContext);
     if (!owner) {
+        r3a::OpenedFiles::NoteFault();
         r3aLog("%s: no memory for a decoder", kWhoJPG);
         return nullptr;
     }

@@ -9,6 +9,7 @@
 #include "NPImageBytes.h"
 #include "NPPixelBuffer.h"
 #include "NPStream.h"
+#include "r3aFile.h"
 #include "r3aLog.h"
 
 namespace {
@@ -164,6 +165,7 @@ std::unique_ptr<NPPixelBuffer> NPImageReaderPNG::Decode(NPStream* stream, const 
     if (ok) {
         rows.reset(new (std::nothrow) png_bytep[context.height]);
         if (!rows) {
+            r3a::OpenedFiles::NoteFault();
             image.reset();
             snprintf(context.message, sizeof(context.message), "no memory for a %u x %u image", context.width,
                      context.height);

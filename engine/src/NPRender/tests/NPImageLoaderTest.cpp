@@ -172,6 +172,83 @@ TEST_F(ImageLoader, AnUnusableUpdateCopyGivesWayToTheShippedImage) {
     }
 }
 
+// An image whose header announces more than is left of the budget is not decoded ahead, and the
+// list stops there: a list of large images costs the start an open and a header each at most, not
+// a decode it then drops. Its use decodes it (here it does not decode: it is a header alone).
+TEST_F(ImageLoader, AListedImageOverTheBudgetLeftIsSizedFromItsHeaderAndNotDecodedAhead) {
+    PngSpec single;
+    single.rows = "\x10\x20\x30";
+    std::string largePng = Png(single);
+    // 4096 x 4096 (64 MiB decoded, over the 32 MiB budget), cut after the header chunk.
+    for (size_t at : {size_t{16}, size_t{20}}) {
+        largePng[at] = 0;
+        largePng[at + 1] = 0;
+        largePng[at + 2] = '\x10';
+        largePng[at + 3] = 0;
+    }
+    largePng.resize(8 + 25);
+    testsupport::FileSandbox sandbox;
+    sandbox.Bundle().Write("a.xzd", Xzd(1, 1, 1, "\x01"));
+    sandbox.Bundle().Write("large.png", largePng);
+    sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x02"));
+    testsupport::LogCapture log;
+    ASSERT_TRUE(Loader().PrepareImageFilesAhead({"a.xzd", "large.png", "b.xzd"}));
+    Loader().FinishPreparingAhead();
+    EXPECT_FALSE(log.Contains("cannot decode large.png")) << "decoded ahead only to be dropped";
+    EXPECT_TRUE(log.Contains("large.png passes what is left of the images' budget; it and the 1 names after "
+                             "it are left to their use"));
+    EXPECT_EQ(Loader().DropPreparedImages(), 1u) << "a.xzd alone";
+    EXPECT_EQ(Loader().ReadImageFile("large.png"), nullptr);
+    EXPECT_TRUE(log.Contains("cannot decode large.png"));
+}
+
+// While a bound is set, the update folder's images take at most its bytes in all (four a pixel):
+// a copy that would pass what is left gives way to the shipped image with the refusal's line,
+// from its header where it tells its size. Lifting the bound lets the next copy through.
+TEST_F(ImageLoader, UpdateImagesPastTheirBoundGiveWayToTheShippedOnes) {
+    PngSpec four;
+    four.width = 4;
+    four.height = 4;
+    four.rows = std::string(4 * 4 * 3, '\x40');
+    testsupport::FileSandbox sandbox(false);
+    std::string list;
+    for (const char* name : {"a.png", "b.png", "c.xzd", "d.png"}) {
+        sandbox.Bundle().Write(std::string("Texture/") + name, Xzd(1, 1, 1, "\x01"));
+        const std::string updated = std::string(name).find(".png") != std::string::npos
+                                        ? Png(four)
+                                        : Xzd(1, 4, 4, std::string(16, '\x05'));
+        sandbox.Home().Write(std::string("Library/Caches/Upgrade/Texture/") + name, updated);
+        list += std::string("Texture/") + name + "\n";
+    }
+    // Shipped under .png too: a shipped name is read by the reader its suffix picks.
+    for (const char* name : {"a.png", "b.png", "d.png"}) {
+        PngSpec one;
+        one.rows = "\x10\x20\x30";
+        sandbox.Bundle().Write(std::string("Texture/") + name, Png(one));
+    }
+    sandbox.Home().Write("Library/Caches/Upgrade/Upgrade.list", list);
+    r3aFileInit();
+    testsupport::LogCapture log;
+    NPImageLoader::BoundUpdatePixels(4 * 4 * 4 + 8);
+    const std::unique_ptr<NPPixelBuffer> a = Loader().ReadImageFile("Texture/a.png");
+    const std::unique_ptr<NPPixelBuffer> b = Loader().ReadImageFile("Texture/b.png");
+    const std::unique_ptr<NPPixelBuffer> c = Loader().ReadImageFile("Texture/c.xzd");
+    NPImageLoader::BoundUpdatePixels(SIZE_MAX);
+    const std::unique_ptr<NPPixelBuffer> d = Loader().ReadImageFile("Texture/d.png");
+    ASSERT_TRUE(a && b && c && d);
+    EXPECT_EQ(a->GetWidth(), 4u) << "the update's copy, within the bound";
+    EXPECT_EQ(b->GetWidth(), 1u) << "the shipped image";
+    EXPECT_EQ(c->GetWidth(), 1u) << "the shipped image";
+    EXPECT_EQ(d->GetWidth(), 4u) << "no bound";
+    for (const char* refused : {"b.png", "c.xzd"}) {
+        EXPECT_TRUE(log.Contains(std::string("the update folder's Texture/") + refused +
+                                 " is refused (4 x 4 pixels, more than is left of what the update folder's "
+                                 "images may take while the game starts); the shipped copy is read"))
+            << refused;
+    }
+    r3a::FileShutdown();
+}
+
 TEST_F(ImageLoader, FailuresGiveNullAndALogLine) {
     testsupport::FileSandbox sandbox;
     sandbox.Bundle().Write("bad.png", "\x89PNG but nothing after");

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "NPBinaryStream.h"
 #include "NPImageLoader.h"
@@ -93,7 +95,7 @@ std::vector<Case> Cases() {
 // after big frees and serves the next big block from heap already mapped, inside the limit. A
 // heap of a thread's own (reserved whole when made, 64 MiB) could still serve a smaller block, so
 // the blocks that must fail are 64 MiB at least.
-bool LimitAddressSpace(uint64_t headroom) {
+bool LimitAddressSpace(uint64_t headroom, bool hard = true) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     malloc_trim(0);
     unsigned long long pages = 0;
@@ -104,7 +106,11 @@ bool LimitAddressSpace(uint64_t headroom) {
     const int got = fscanf(statm, "%llu", &pages);
     fclose(statm);
     const uint64_t inUse = got == 1 ? pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) : 0;
-    const rlimit limit{inUse + headroom, inUse + headroom};
+    rlimit limit{inUse + headroom, inUse + headroom};
+    // A soft limit alone can be lifted again.
+    if (!hard && getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = inUse + headroom;
+    }
     return inUse != 0 && setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
@@ -196,6 +202,60 @@ TEST(ImageReductionWithoutMemory, IsRefusedWithALogLineNamingTheFile) {
         return log.Contains("reduction of big.png") ? int{kRefused} : int{kNoNameLine};
     });
     EXPECT_EQ(code, kRefused) << "10: a copy delivered, 12: no line naming the file, 13: no limit set";
+}
+
+// An image that found no memory when it was decoded ahead is no fault of its file: its read,
+// once memory is there again, decodes it rather than learning the failure. Run in a fresh process
+// (this test program again, told so by the environment): a forked one would inherit the blocks
+// earlier tests freed, in which the pixels could find room under any limit.
+int DecodeAheadWithoutMemory() {
+    testsupport::FileSandbox sandbox;
+    // Its 2048 x 2048 pixels (some 12 MiB, within the budget of what is decoded ahead) come from
+    // indices of a byte each.
+    PngSpec spec;
+    spec.width = 2048;
+    spec.height = 2048;
+    spec.colorType = PNG_COLOR_TYPE_PALETTE;
+    spec.palette = {{0x42, 0x42, 0x42}};
+    spec.rows = std::string(2048u * 2048u, '\0');
+    sandbox.Bundle().Write("big.png", Png(spec));
+    spec.rows.clear();
+    spec.rows.shrink_to_fit();
+    NPImageLoader::Init();
+    rlimit before{};
+    if (getrlimit(RLIMIT_AS, &before) != 0 || !LimitAddressSpace(8ull * 1024 * 1024, false)) {
+        return kNoLimit;
+    }
+    const bool prepared = NPImageLoader::sInstance->PrepareImageFile("big.png");
+    if (setrlimit(RLIMIT_AS, &before) != 0) {
+        return kNoLimit;
+    }
+    if (prepared) {
+        return kDelivered;
+    }
+    const std::unique_ptr<NPPixelBuffer> image = NPImageLoader::sInstance->ReadImageFile("big.png");
+    return image != nullptr && image->GetWidth(0) == 2048 ? kRefused : kSecondDecodeFailed;
+}
+
+TEST(ImageAheadWithoutMemory, IsDecodedAgainByItsRead) {
+#if defined(NP_IMAGE_NO_MEMORY_SANITIZED)
+    GTEST_SKIP() << "the address sanitizer reserves its shadow memory, which no address-space limit allows";
+#endif
+    constexpr const char* kChild = "NP_IMAGE_AHEAD_WITHOUT_MEMORY_CHILD";
+    if (getenv(kChild) != nullptr) {
+        fflush(nullptr);
+        _exit(DecodeAheadWithoutMemory());
+    }
+    const int code = RunInChild([kChild] {
+        setenv(kChild, "1", 1);
+        char self[] = "/proc/self/exe";
+        char filter[] = "--gtest_filter=ImageAheadWithoutMemory.IsDecodedAgainByItsRead";
+        char* argv[] = {self, filter, nullptr};
+        execv(self, argv);
+        return 127;
+    });
+    EXPECT_EQ(code, kRefused)
+        << "10: decoded under the limit, 13: no limit set, 14: the read learnt the failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ImageWithoutMemory, ::testing::ValuesIn(Cases()),
