@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <ftw.h>
 #include <random>
 #include <signal.h>
@@ -22,6 +24,46 @@ namespace {
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
     return ::remove(path);
 }
+
+// The folders alive in this process, each with the process that made it. Whatever is still alive
+// when the process exits goes then: a folder a test keeps for the whole process, and the folders
+// of a death test's child, which runs the test's fixture again and exits in the middle of it.
+// A child forked without a new program leaves its parent's folders alone.
+struct LiveFolders {
+    std::mutex mutex;
+    std::map<std::string, pid_t> made;
+};
+
+LiveFolders& Live() {
+    // Never destroyed: the exit handler and the last folders may outlive the statics.
+    static LiveFolders* const live = new LiveFolders();
+    return *live;
+}
+
+void RemoveLiveFolders() {
+    LiveFolders& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for (const auto& [path, pid] : live.made) {
+        if (pid == getpid()) {
+            nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        }
+    }
+    live.made.clear();
+}
+
+void Track(const std::string& path) {
+    static const bool handler = atexit(RemoveLiveFolders) == 0;
+    (void)handler;
+    LiveFolders& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.made[path] = getpid();
+}
+
+void Forget(const std::string& path) {
+    LiveFolders& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.made.erase(path);
+}
 } // namespace
 
 TempDir::TempDir() {
@@ -34,9 +76,11 @@ TempDir::TempDir() {
         throw std::runtime_error("mkdtemp failed");
     }
     mPath = buffer.data();
+    Track(mPath);
 }
 
 TempDir::~TempDir() {
+    Forget(mPath);
     nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 

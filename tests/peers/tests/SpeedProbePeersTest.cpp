@@ -12,6 +12,7 @@
 #include "AnalyticsPeerTestBytes.h"
 #include "PeerLoopback.h"
 #include "SpeedProbePeers.h"
+#include "TestSupport.h"
 
 namespace SpeedProbePeersTestCases {
 
@@ -121,7 +122,7 @@ TEST(SpeedEchoPeerTest, SilentPeerKeepsTheConnectionWithoutAnswer) {
     const int fd = testpeers::ConnectLoopback(peer.Port(), 5);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(testpeers::SendAll(fd, AnalyticsPeerTestBytes(kEchoRequestHex)));
-    ASSERT_TRUE(peer.WaitForRequests(1, 5000));
+    ASSERT_TRUE(peer.WaitForRequests(1, static_cast<int>(testsupport::kHangGuardMs)));
     pollfd readable = {fd, POLLIN, 0};
     EXPECT_EQ(poll(&readable, 1, 200), 0) << "the silent peer sent something or closed";
     close(fd);
@@ -180,7 +181,7 @@ TEST(SpeedHttpPeerTest, SilentAndHoldingPeersLeaveTheConnectionOpen) {
         const int fd = testpeers::ConnectLoopback(peer.Port(), 5);
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(testpeers::SendAll(fd, "GET / HTTP/1.1\r\nHost: h\r\n\r\n"));
-        ASSERT_TRUE(peer.WaitForRequests(1, 5000));
+        ASSERT_TRUE(peer.WaitForRequests(1, static_cast<int>(testsupport::kHangGuardMs)));
         std::string received;
         for (;;) {
             pollfd readable = {fd, POLLIN, 0};
