@@ -103,11 +103,21 @@ private:
     uint16_t mPort = 0;
 };
 
-// The probes run with short time-outs on a clock that stands still, so every duration measured
-// is 0 and every one not measured stays -1.
+// The probes run on a clock that stands still, so every duration measured is 0 and every one not
+// measured stays -1. Their time-outs are waits of real time on the socket: a probe the peer ends
+// (an answer, a close) waits as long as the peer may take on the busiest machine; only a probe
+// that nothing but a time-out can end runs with short ones.
+constexpr int32_t kPatientMs = static_cast<int32_t>(testsupport::kHangGuardMs);
+const UrlSpeedTracker::Timeouts kPatient{kPatientMs, kPatientMs, kPatientMs};
+// Nothing ever comes: a silent peer, a handshake the full backlog drops.
+const UrlSpeedTracker::Timeouts kNothingComes{300, 2000, 300};
+// Some of the answer comes, then nothing more (or too slowly): the answer's first byte must come
+// within the receive time-out, which must still end the probe.
+const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, 2000};
+
 class UrlSpeedTrackerTest : public ::testing::Test {
 protected:
-    void SetUp() override { tracker().setTimeouts({300, 2000, 300}); }
+    void SetUp() override { tracker().setTimeouts(kPatient); }
     void TearDown() override { tracker().setTimeouts(UrlSpeedTracker::Timeouts()); }
 
     static UrlSpeedTracker& tracker() { return UrlSpeedTracker::sharedInstance(); }
@@ -207,6 +217,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedEchoPeer echo(c.mode);
         echo.SetCutBytes(c.cutBytes);
+        tracker().setTimeouts(c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
+                                                                                                 : kPatient);
         const CasePort target(c.peer, echo);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
@@ -348,6 +360,10 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedHttpPeer http(c.mode);
         http.SetAnswer(c.answer);
+        tracker().setTimeouts(c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
+                              : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
+                                  ? kAnswerThenNothing
+                                  : kPatient);
         const CasePort target(c.peer, http);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
