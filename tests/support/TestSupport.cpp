@@ -21,48 +21,51 @@
 namespace testsupport {
 
 namespace {
+// Goes on past an entry it cannot remove, so that one entry does not keep the rest.
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
+    (void)::remove(path);
+    return 0;
 }
 
-// The folders alive in this process, each with the process that made it. Whatever is still alive
-// when the process exits goes then: a folder a test keeps for the whole process, and the folders
-// of a death test's child, which runs the test's fixture again and exits in the middle of it.
-// A child forked without a new program leaves its parent's folders alone.
-struct LiveFolders {
+void RemoveTree(const std::string& path) {
+    nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Every folder this process made, each with the process that made it. Whatever of them is there
+// when the process exits goes then: a folder a test keeps for the whole process, the folders of a
+// death test's child, which runs the test's fixture again and exits in the middle of it, and one a
+// thread of the code under test wrote to again after its test removed it. A child forked without a
+// new program leaves its parent's folders alone.
+struct MadeFolders {
     std::mutex mutex;
     std::map<std::string, pid_t> made;
 };
 
-LiveFolders& Live() {
-    // Never destroyed: the exit handler and the last folders may outlive the statics.
-    static LiveFolders* const live = new LiveFolders();
-    return *live;
+MadeFolders& Made() {
+    // Never destroyed: the exit handler may outlive the statics.
+    static MadeFolders* const made = new MadeFolders();
+    return *made;
 }
 
-void RemoveLiveFolders() {
-    LiveFolders& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    for (const auto& [path, pid] : live.made) {
+void RemoveMadeFolders() {
+    MadeFolders& made = Made();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    for (const auto& [path, pid] : made.made) {
         if (pid == getpid()) {
-            nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+            RemoveTree(path);
         }
     }
-    live.made.clear();
 }
+
+// Registered before any test runs, so that it runs after every exit handler and static destructor
+// registered by the code under test, which may still write to a folder.
+const bool gRemoveAtExit = atexit(RemoveMadeFolders) == 0;
 
 void Track(const std::string& path) {
-    static const bool handler = atexit(RemoveLiveFolders) == 0;
-    (void)handler;
-    LiveFolders& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    live.made[path] = getpid();
-}
-
-void Forget(const std::string& path) {
-    LiveFolders& live = Live();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    live.made.erase(path);
+    (void)gRemoveAtExit;
+    MadeFolders& made = Made();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    made.made[path] = getpid();
 }
 } // namespace
 
@@ -80,8 +83,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    Forget(mPath);
-    nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    RemoveTree(mPath);
 }
 
 ChildSharedDir::ChildSharedDir(const char* variable) : mVariable(variable) {

@@ -12,7 +12,7 @@
 namespace testsupport {
 
 // A fresh folder under $TMPDIR, removed with everything in it when the object goes, or at the exit
-// of the process that made it when it is still there then.
+// of the process that made it when it is still (or again) there then.
 class TempDir {
 public:
     TempDir();

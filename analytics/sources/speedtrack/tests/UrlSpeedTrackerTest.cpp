@@ -243,6 +243,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         EXPECT_EQ(error.description, c.description ? c.description : "");
         EXPECT_EQ(error.domain, c.description ? "AnalyticsErrorDomain" : "");
         if (c.peer == Peer::Serving && c.protocolType == 1) {
+            // A probe a time-out ended may be over before the peer's thread has recorded it.
+            ASSERT_TRUE(echo.WaitForRequests(1, kPatientMs));
             ASSERT_EQ(echo.Requests().size(), 1u);
             EXPECT_EQ(echo.Requests()[0], AnalyticsPeerTestBytes(kEchoRequestHex));
         }
@@ -391,6 +393,8 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         EXPECT_EQ(domainError.description, c.description);
         EXPECT_EQ(hostError.description, c.description);
         if (c.peer == Peer::Serving) {
+            // A probe a time-out ended may be over before the peer's thread has recorded it.
+            EXPECT_TRUE(http.WaitForRequests(2, kPatientMs));
             EXPECT_EQ(http.Requests().size(), 2u);
         }
     }
