@@ -132,7 +132,9 @@ ZPOS64_T TellPackageFile(voidpf, voidpf stream) {
 
 long SeekPackageFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* file = static_cast<PackageFile*>(stream);
-    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
     if (lseek(file->fd, static_cast<off_t>(offset), whence) < 0) {
         file->error = file->error != 0 ? file->error : errno;
         return -1;

@@ -113,7 +113,7 @@ const UrlSpeedTracker::Timeouts kPatient{kPatientMs, kPatientMs, kPatientMs};
 const UrlSpeedTracker::Timeouts kNothingComes{300, 2000, 300};
 // Some of the answer comes, then nothing more (or too slowly): the answer's first byte must come
 // within the receive time-out, which must still end the probe.
-const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, 2000};
+const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, 5000};
 
 class UrlSpeedTrackerTest : public ::testing::Test {
 protected:
@@ -352,7 +352,7 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
          answerBytes, true, kReadFailed},
         // One byte every 20 ms for more than a receive time-out: bounded as a whole.
         {"answer dribbled past the time-out", Peer::Serving, SpeedHttpPeer::Mode::Dribble,
-         "HTTP/1.1 200 OK\r\n\r\n" + std::string(200, 'z'), -10005, -1, true, kReadFailed},
+         "HTTP/1.1 200 OK\r\n\r\n" + std::string(400, 'z'), -10005, -1, true, kReadFailed},
         {"no status line", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
          "no http status line in testConnectionSpeed"},
         {"closed port", Peer::Closed, SpeedHttpPeer::Mode::Silent, "", -10002, 0, false, kConnectFailed},
