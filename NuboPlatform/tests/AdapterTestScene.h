@@ -9,6 +9,7 @@
 #include "MessagingAppPeer.h"
 #include "NuboTestSupport.h"
 #include "URLRegistryFolder.h"
+#include "TestSupport.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +21,7 @@
 
 namespace adaptertest {
 
-constexpr std::chrono::milliseconds kPeerWait(5000);
+constexpr std::chrono::milliseconds kPeerWait = testsupport::kHangGuard;
 
 class AdapterFixture : public nubotest::NuboFixture {
 protected:
@@ -56,7 +57,7 @@ protected:
     std::string Request(size_t index) {
         return mPeer->WaitReceived(index + 1, kPeerWait) ? mPeer->Received()[index] : "";
     }
-    // The next URL the game is opened with; "" when none comes within a few seconds.
+    // The next URL the game is opened with; "" when none comes within kPeerWait.
     std::string NextGameURL() {
         if (mPending.empty() && mListener.WaitForURLs(static_cast<int>(kPeerWait.count()))) {
             mPending = mListener.TakeURLs();

@@ -9,6 +9,7 @@
 #include "NuboFeedbackPoster.h"
 #include "NuboPlatform.h"
 #include "NuboTestSupport.h"
+#include "TestSupport.h"
 
 namespace NuboFeedbackTestCases {
 
@@ -29,7 +30,7 @@ protected:
             told = result;
         });
         EXPECT_FALSE(told.has_value()) << "told before NuboFeedback returned";
-        EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(20000));
+        EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(testsupport::kHangGuardMs));
         host::RunDueTasks();
         return told;
     }

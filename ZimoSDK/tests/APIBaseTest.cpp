@@ -3,6 +3,7 @@
 #include "HostRunLoop.h"
 #include "HttpTestPeer.h"
 #include "ZimoSdkTestScene.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(APIBaseTest, ACancelledCallNeverAnswers) {
     // The transfer's thread outlives the call until the answer comes.
     EXPECT_FALSE(CorvaneRequest::waitForTransfers(std::chrono::milliseconds(50)));
     http.ReleaseHeld("/held");
-    EXPECT_TRUE(CorvaneRequest::waitForTransfers(std::chrono::seconds(10)));
+    EXPECT_TRUE(CorvaneRequest::waitForTransfers(testsupport::kHangGuard));
     for (int i = 0; i < 20; ++i) {
         host::RunDueTasks();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -470,7 +470,8 @@ TEST_F(OpenApiTest, TheOpenIdFetchEndsEveryLoginItServes) {
             WriteInfo(http.Url("/nowhere"));
         }
         ASSERT_TRUE(Session().getOpenId(&mDelegate)) << c.what;
-        for (int i = 0; i < 1000 && mDelegate.events.empty(); ++i) {
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        while (mDelegate.events.empty() && std::chrono::steady_clock::now() < end) {
             host::RunDueTasks();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -2,6 +2,7 @@
 #include "HostRunLoop.h"
 #include "HostWebView.h"
 #include "HttpTestPeer.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@
 
 namespace VundWebViewKitTestCases {
 
-// Turns the run loop until done holds or five seconds have passed.
+// Turns the run loop until done holds or testsupport::kHangGuard has passed.
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
             return false;
@@ -129,7 +130,7 @@ TEST_F(VundWebViewKitTest, AnUnreachableHostFailsAndAStoppedLoadSaysNothing) {
     view.setDelegate(&quiet);
     peer.SetHeldBody("/held", "late");
     view.loadRequest(peer.Url("/held"));
-    ASSERT_TRUE(peer.WaitForRequests("/held", 1, std::chrono::seconds(5)));
+    ASSERT_TRUE(peer.WaitForRequests("/held", 1, testsupport::kHangGuard));
     view.stopLoading();
     peer.ReleaseHeld("/held");
     for (int i = 0; i < 20; ++i) {

@@ -6,6 +6,7 @@
 #include "OstrellPicture.h"
 #include "ZimoApiMessageAndUrlConverter.h"
 #include "ZimoSdkTestScene.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST_F(ZimoApiTest, APreviewIsFetchedBeforeTheOneSend) {
         EXPECT_EQ(ZimoApi::sendMessage(NewsMessage(http.Url(c.path))), kZimoSendPreviewBusy) << c.what;
         host::RunDueTasks(); // the task starts its fetch
         if (c.timeOut) {
-            ASSERT_TRUE(http.WaitForRequests(c.path + "?", 1, std::chrono::seconds(5)));
+            ASSERT_TRUE(http.WaitForRequests(c.path + "?", 1, testsupport::kHangGuard));
             gZimoApiTestNow += 4.9;
             host::RunDueTasks();
             EXPECT_EQ(Opened().size(), sent) << c.what;

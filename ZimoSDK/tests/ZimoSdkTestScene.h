@@ -13,6 +13,7 @@
 #include "VundDataReport.h"
 #include "ZimoApiDatastore.h"
 #include "ZimoApiLog.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,10 @@
 namespace zimosdktest {
 
 // Runs the main run loop until done holds (a transfer's answer arrives from its thread); false
-// when it does not within about five seconds.
+// when it does not within testsupport::kHangGuard.
 inline bool PumpRunLoop(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+    while (std::chrono::steady_clock::now() < end) {
         host::RunDueTasks();
         if (done()) {
             return true;
@@ -44,10 +46,10 @@ inline bool PumpRunLoop(const std::function<bool()>& done) {
 // Runs the main run loop until the statistics reports still under way have ended and their
 // threads with them. The process keeps the reports until their answers are delivered, so a test
 // that sends some ends them before it clears the run loop; false when they do not end within
-// about five seconds.
+// testsupport::kHangGuard.
 inline bool SettleReports() {
     return PumpRunLoop([] { return VundDataReport::pendingForTesting() == 0; }) &&
-           CorvaneRequest::waitForTransfers(std::chrono::seconds(5));
+           CorvaneRequest::waitForTransfers(testsupport::kHangGuard);
 }
 
 class ZimoSdkFixture : public ::testing::Test {
@@ -73,7 +75,7 @@ protected:
     void TearDown() override {
         // A transfer thread outliving its request would outlive the test, and the last one the
         // process, whose exit it would meet in the middle of the transfer.
-        EXPECT_TRUE(CorvaneRequest::waitForTransfers(std::chrono::seconds(10)));
+        EXPECT_TRUE(CorvaneRequest::waitForTransfers(testsupport::kHangGuard));
         mApp.reset();
         VundDataReport::SetKelvraHooksForTesting({});
         unsetenv("HALVORN_PASTEBOARDS");
@@ -92,7 +94,8 @@ protected:
     // still on their way).
     std::vector<std::string> Opened(size_t count = 0) {
         if (mApp) {
-            for (int tries = 0; tries < 50; ++tries) {
+            const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+            while (std::chrono::steady_clock::now() < end) {
                 auto urls = mApp->TakeURLs();
                 mOpened.insert(mOpened.end(), urls.begin(), urls.end());
                 if (count > 0 && mOpened.size() >= count) {

@@ -74,6 +74,105 @@ const char* RefuseName(const std::string& name) {
 
 using Fault = RUZipUtility::Fault;
 
+const RUZipUtility::FileCalls kSystemCalls = {&::lstat, &::read};
+const RUZipUtility::FileCalls* gCalls = &kSystemCalls;
+
+// The package is read through these, so that a read the disk failed is told from an archive that
+// ends early: minizip reports both as the same error.
+struct PackageFile {
+    int fd = -1;
+    int error = 0; // the first errno of an open, read or seek that failed
+};
+
+voidpf OpenPackageFile(voidpf opaque, const void* name, int mode) {
+    auto* file = static_cast<PackageFile*>(opaque);
+    if (name == nullptr || (mode & ZLIB_FILEFUNC_MODE_READ) == 0 || file->fd >= 0) {
+        return nullptr;
+    }
+    file->fd = open(static_cast<const char*>(name), O_RDONLY | O_CLOEXEC);
+    if (file->fd < 0) {
+        file->error = errno;
+        return nullptr;
+    }
+    return file;
+}
+
+uLong ReadPackageFile(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* file = static_cast<PackageFile*>(stream);
+    uLong done = 0;
+    while (done < size) {
+        const ssize_t n = gCalls->read(file->fd, static_cast<char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            file->error = file->error != 0 ? file->error : errno;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<uLong>(n);
+    }
+    return done;
+}
+
+uLong WritePackageFile(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T TellPackageFile(voidpf, voidpf stream) {
+    auto* file = static_cast<PackageFile*>(stream);
+    const off_t at = lseek(file->fd, 0, SEEK_CUR);
+    if (at < 0) {
+        file->error = file->error != 0 ? file->error : errno;
+        return static_cast<ZPOS64_T>(-1);
+    }
+    return static_cast<ZPOS64_T>(at);
+}
+
+long SeekPackageFile(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<PackageFile*>(stream);
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
+                       : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                          : SEEK_SET;
+    if (lseek(file->fd, static_cast<off_t>(offset), whence) < 0) {
+        file->error = file->error != 0 ? file->error : errno;
+        return -1;
+    }
+    return 0;
+}
+
+int ClosePackageFile(voidpf, voidpf stream) {
+    auto* file = static_cast<PackageFile*>(stream);
+    const int result = close(file->fd);
+    file->fd = -1;
+    return result;
+}
+
+int PackageFileError(voidpf, voidpf stream) {
+    return static_cast<PackageFile*>(stream)->error != 0 ? 1 : 0;
+}
+
+// Opens the archive at path, read through file; null when it cannot be opened (file.error set when
+// the disk refused it).
+unzFile OpenPackage(const std::string& path, PackageFile& file) {
+    zlib_filefunc64_def calls{};
+    calls.zopen64_file = &OpenPackageFile;
+    calls.zread_file = &ReadPackageFile;
+    calls.zwrite_file = &WritePackageFile;
+    calls.ztell64_file = &TellPackageFile;
+    calls.zseek64_file = &SeekPackageFile;
+    calls.zclose_file = &ClosePackageFile;
+    calls.zerror_file = &PackageFileError;
+    calls.opaque = &file;
+    unzFile archive = unzOpen2_64(path.c_str(), &calls);
+    if (archive == nullptr && file.fd >= 0) {
+        close(file.fd);
+        file.fd = -1;
+    }
+    return archive;
+}
+
 // A file system call failed with err: a name of the archive that clashes with another of its names
 // is the archive's fault, anything else (no room, no permission, an input or output error) the
 // disk's.
@@ -102,9 +201,15 @@ bool Refuse(const std::string& archivePath, uint64_t entry, const char* why) {
 // Unpacks every entry of the archive below staging; fault says what refused it.
 bool Extract(const std::string& archivePath, const std::string& staging, Staged& staged, Fault& fault) {
     fault = Fault::kArchive;
-    unzFile archive = unzOpen64(archivePath.c_str());
+    PackageFile file;
+    unzFile archive = OpenPackage(archivePath, file);
     if (archive == nullptr) {
-        r3aLog("RUZipUtility: %s is not a readable archive", archivePath.c_str());
+        if (file.error != 0) {
+            fault = Fault::kDisk;
+            r3aLog("RUZipUtility: %s cannot be read (%s)", archivePath.c_str(), strerror(file.error));
+        } else {
+            r3aLog("RUZipUtility: %s is not a readable archive", archivePath.c_str());
+        }
         return false;
     }
     uint64_t declaredTotal = 0;
@@ -179,17 +284,22 @@ bool Extract(const std::string& archivePath, const std::string& staging, Staged&
     const bool closed = unzClose(archive) == UNZ_OK;
     if (ok && closed) {
         fault = Fault::kNone;
+    } else if (file.error != 0) {
+        // What the archive seemed to hold may be a read the disk broke off.
+        fault = Fault::kDisk;
+        r3aLog("RUZipUtility: %s could not be read whole (%s)", archivePath.c_str(), strerror(file.error));
     }
     return ok && closed;
 }
 
-// What the destination holds at one path, links included.
-enum class Kind { Missing, Folder, File, Other };
+// What the destination holds at one path, links included; Unknown when the file system would not
+// say (no permission, an input or output error, a loop or an overlong path above it).
+enum class Kind { Missing, Folder, File, Other, Unknown };
 
 Kind KindAt(const std::string& path) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        return errno == ENOENT ? Kind::Missing : Kind::Other;
+    if (gCalls->lstat(path.c_str(), &st) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Unknown;
     }
     return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
@@ -204,7 +314,7 @@ bool FoldersClear(const std::string& dest, const std::string& name, Kind& last) 
         if (slash == std::string::npos) {
             return true;
         }
-        if (last == Kind::Missing) {
+        if (last == Kind::Missing || last == Kind::Unknown) {
             return true;
         }
         if (last != Kind::Folder) {
@@ -223,9 +333,23 @@ bool Install(const std::string& archivePath, const std::string& staging, const s
     for (const std::string& path : RUFileUtility::GenerateFileList(dest)) {
         files += path != dest + "/" + kUpdateListName ? 1 : 0;
     }
+    // A place the file system would not show is no fault of the archive: it may show at another try.
+    const auto unseen = [&](const std::string& name, Kind kind) {
+        if (kind != Kind::Unknown) {
+            return false;
+        }
+        r3aLog("RUZipUtility: %s is not unpacked: %s/%s cannot be looked at (%s)", archivePath.c_str(), dest.c_str(),
+               name.c_str(), strerror(errno));
+        fault = Fault::kDisk;
+        return true;
+    };
     for (const std::string& name : staged.folders) {
         Kind kind = Kind::Missing;
-        if (!FoldersClear(dest, name, kind) || (kind != Kind::Missing && kind != Kind::Folder)) {
+        const bool clear = FoldersClear(dest, name, kind);
+        if (unseen(name, kind)) {
+            return false;
+        }
+        if (!clear || (kind != Kind::Missing && kind != Kind::Folder)) {
             r3aLog("RUZipUtility: %s is refused: %s/%s is not a folder", archivePath.c_str(), dest.c_str(),
                    name.c_str());
             return false;
@@ -233,7 +357,11 @@ bool Install(const std::string& archivePath, const std::string& staging, const s
     }
     for (const std::string& name : staged.files) {
         Kind kind = Kind::Missing;
-        if (!FoldersClear(dest, name, kind) || (kind != Kind::Missing && kind != Kind::File)) {
+        const bool clear = FoldersClear(dest, name, kind);
+        if (unseen(name, kind)) {
+            return false;
+        }
+        if (!clear || (kind != Kind::Missing && kind != Kind::File)) {
             r3aLog("RUZipUtility: %s is refused: %s/%s is not a plain file", archivePath.c_str(),
                    dest.c_str(), name.c_str());
             return false;
@@ -322,9 +450,14 @@ bool RUZipUtility::UnZip(const std::string& archivePath, const std::string& dest
     return ok;
 }
 
+void RUZipUtility::SetFileCallsForTesting(const FileCalls* calls) {
+    gCalls = calls != nullptr ? calls : &kSystemCalls;
+}
+
 bool RUZipUtility::DeclaredSize(const std::string& archivePath, uint64_t& total) {
     total = 0;
-    unzFile archive = unzOpen64(archivePath.c_str());
+    PackageFile file;
+    unzFile archive = OpenPackage(archivePath, file);
     if (archive == nullptr) {
         return false;
     }

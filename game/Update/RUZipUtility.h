@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -26,8 +29,16 @@ public:
 
     // What refused an unpacking: the archive itself, which would be refused again whatever the
     // disk, or the file system, which may take it at another try (no room, a read-only or failing
-    // disk).
+    // disk, a package that could not be read, an update folder that could not be looked at).
     enum class Fault { kNone, kArchive, kDisk };
+
+    // The calls through which the update folder is looked at and the package read; a test puts
+    // failing ones in their place to play a failing disk. Default: the C library's.
+    struct FileCalls {
+        int (*lstat)(const char*, struct stat*);
+        ssize_t (*read)(int, void*, size_t);
+    };
+    static void SetFileCallsForTesting(const FileCalls* calls);
 
     // Unpacks archivePath into destDir (made when missing). False, with a log line, when the file
     // is not a whole, readable archive or when any entry is refused: a name that is empty,
@@ -36,7 +47,9 @@ public:
     // deflated; data that ends before its declared size, outgrows it or fails its CRC; a name
     // whose place in destDir holds a link or a thing of another kind; more than kMaxFiles files
     // in destDir afterwards or a declared total over kMaxUnpackedBytes; or when a file or folder
-    // cannot be written. fault, when given, says which of the two refused it.
+    // cannot be written, the package cannot be read or what destDir holds cannot be looked at.
+    // fault, when given, says which of the two refused it: only a package that reads whole and is
+    // refused for what it holds is the archive's fault.
     // Folder entries make their folders; files below a folder make the folders above them.
     static bool UnZip(const std::string& archivePath, const std::string& destDir, Fault* fault = nullptr);
     // Removes the staging folder an unpacking into destDir left when the game was stopped in it

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -1208,9 +1209,19 @@ BlackHoleLoopbackPort::BlackHoleLoopbackPort() {
             mFillers.push_back(fd);
         }
     }
-    // Let the fillers' handshakes finish so the queue is full before the test connects.
-    pollfd wait{mFillers.empty() ? -1 : mFillers.front(), POLLOUT, 0};
-    poll(&wait, 1, 1000);
+    // The queue is full once the listener holds a finished handshake, which a busy machine may
+    // take a while to process: a filler that sees its handshake end has not yet been queued.
+    // Waited for as such (a listener's TCP information counts its queue), with a guard against a
+    // hang far above any machine's delay.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end) {
+        tcp_info info{};
+        socklen_t length = sizeof(info);
+        if (getsockopt(mFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || info.tcpi_unacked >= 1) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 BlackHoleLoopbackPort::~BlackHoleLoopbackPort() {

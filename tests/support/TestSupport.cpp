@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <ftw.h>
 #include <random>
 #include <signal.h>
@@ -19,8 +21,51 @@
 namespace testsupport {
 
 namespace {
+// Goes on past an entry it cannot remove, so that one entry does not keep the rest.
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    return ::remove(path);
+    (void)::remove(path);
+    return 0;
+}
+
+void RemoveTree(const std::string& path) {
+    nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Every folder this process made, each with the process that made it. Whatever of them is there
+// when the process exits goes then: a folder a test keeps for the whole process, the folders of a
+// death test's child, which runs the test's fixture again and exits in the middle of it, and one a
+// thread of the code under test wrote to again after its test removed it. A child forked without a
+// new program leaves its parent's folders alone.
+struct MadeFolders {
+    std::mutex mutex;
+    std::map<std::string, pid_t> made;
+};
+
+MadeFolders& Made() {
+    // Never destroyed: the exit handler may outlive the statics.
+    static MadeFolders* const made = new MadeFolders();
+    return *made;
+}
+
+void RemoveMadeFolders() {
+    MadeFolders& made = Made();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    for (const auto& [path, pid] : made.made) {
+        if (pid == getpid()) {
+            RemoveTree(path);
+        }
+    }
+}
+
+// Registered before any test runs, so that it runs after every exit handler and static destructor
+// registered by the code under test, which may still write to a folder.
+const bool gRemoveAtExit = atexit(RemoveMadeFolders) == 0;
+
+void Track(const std::string& path) {
+    (void)gRemoveAtExit;
+    MadeFolders& made = Made();
+    std::lock_guard<std::mutex> lock(made.mutex);
+    made.made[path] = getpid();
 }
 } // namespace
 
@@ -34,10 +79,11 @@ TempDir::TempDir() {
         throw std::runtime_error("mkdtemp failed");
     }
     mPath = buffer.data();
+    Track(mPath);
 }
 
 TempDir::~TempDir() {
-    nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    RemoveTree(mPath);
 }
 
 ChildSharedDir::ChildSharedDir(const char* variable) : mVariable(variable) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,7 +11,8 @@
 
 namespace testsupport {
 
-// A fresh folder under $TMPDIR, removed with everything in it when the object goes.
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes, or at the exit
+// of the process that made it when it is still (or again) there then.
 class TempDir {
 public:
     TempDir();
@@ -63,6 +65,12 @@ private:
     TempDir mBundle;
     std::string mSavedAppPath;
 };
+
+// How long a test waits for an event another thread brings (an answer, a recorded request, a
+// thread's end) before it gives up: a guard against a hang, never a measure, so it is far longer
+// than the event can take on the busiest machine.
+inline constexpr std::chrono::seconds kHangGuard{120};
+inline constexpr uint32_t kHangGuardMs = 120000;
 
 // Collects every r3aLog line while it lives.
 class LogCapture {

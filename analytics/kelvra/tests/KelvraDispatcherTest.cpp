@@ -23,7 +23,7 @@ using kelvratest::Bytes;
 using kelvratest::ToHex;
 using testpeers::KelvraPeer;
 
-constexpr auto kWait = std::chrono::seconds(20);
+constexpr auto kWait = testsupport::kHangGuard;
 
 // P of exactly size bytes: one JSON string in an array.
 std::vector<uint8_t> ArrayOf(size_t size) {

@@ -30,7 +30,7 @@ namespace KelvraStoreTestCases {
 using testpeers::KelvraPeer;
 using Rows = std::vector<std::vector<std::string>>;
 
-constexpr auto kWait = std::chrono::seconds(20);
+constexpr auto kWait = testsupport::kHangGuard;
 
 // A store in a home of its own; the test reads and writes its database through a connection of
 // its own.

@@ -113,7 +113,7 @@ protected:
     void TearDown() override {
         Zudad::Singleton<UserImageMgr>::DestroyInstance();
         peer.Stop();
-        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
         NPImageLoader::ShutDown();
     }
 
@@ -135,7 +135,7 @@ protected:
     }
     // Waits (on the event, bounded) until the download of uin has completed.
     static bool WaitDownloaded(const std::string& uin) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangGuard;
         while (std::chrono::steady_clock::now() < deadline) {
             const int32_t state = StateOf(uin);
             if (state == UserImageTask::kDownloaded || state == UserImageTask::kDecoding ||

@@ -2,10 +2,12 @@
 
 // A game-server connection talking to the loopback peer, for tests that drive the client frame by
 // frame: the peer runs polled, the engine's clock stands still until the test moves it, and the
-// network is Wi-Fi. The loops only let loopback bytes arrive, a bounded number of rounds.
+// network is Wi-Fi. The loops only let loopback bytes arrive: they run until what they wait for
+// happened, however busy the machine, with a guard of real time against a hang.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -65,15 +67,16 @@ public:
         peer.Poll(1);
         HalvornGame::NPSocketManager::Update(0.016f);
     }
-    // Runs frames until done holds, at most a bounded number.
+    // Runs frames until done holds; false when it still does not after testsupport::kHangGuard.
     bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 500; ++i) {
-            if (done()) {
-                return true;
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
             }
             Frame();
         }
-        return done();
+        return true;
     }
     // Moves the engine's clock, then ticks the connection once (time-outs fall due).
     void Advance(int64_t ms) {

@@ -28,7 +28,7 @@ using client_update_protocpl_old::RUHttpService;
 using testpeers::HttpTestPeer;
 
 // Generous: the waits end as soon as the event happens, the bound only stops a hung test.
-constexpr auto kWait = 20s;
+constexpr auto kWait = testsupport::kHangGuard;
 constexpr uint32_t kOffered = 5000;
 
 struct Completion {
@@ -93,7 +93,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(service.BusyCount(), 0u);
-        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     }
 
     // Fetches url to the package path through a client of the service, as the update does.
@@ -101,7 +101,7 @@ protected:
         NPHTTPClient* client = service.GetHttpClient();
         EXPECT_TRUE(client->HttpGetToFile(url, Path(), kOffered, Completion::Callback, &completion));
         EXPECT_TRUE(completion.Wait());
-        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
         responseCode = client->GetResponseCode();
         service.RetrieveHttpClient(client);
         return completion;
@@ -203,7 +203,7 @@ TEST_F(RUHttpServiceTest, ProgressCountsTheRunningTransferAndAHandedBackClientLe
     service.RetrieveHttpClient(client);
     EXPECT_EQ(service.GetCurDownloadSize(), 0u);
     EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     EXPECT_EQ(completion.calls, 0);
     // Neither the package nor the file it was being written to.
     EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"source"});

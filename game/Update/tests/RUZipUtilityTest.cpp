@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -265,6 +268,111 @@ TEST_F(RUZipUtilityTest, MissingFolderIsMadeAndLeftoverStagingCleared) {
                                                          {"Upgrade/Config/a.bin", "F:new"},
                                                          {"update.pkg", "F:" + GoodFirst().Build()}};
     EXPECT_EQ(Snapshot(root.Path()), expected);
+}
+
+// A disk that fails while the package is unpacked: lstat failing with one errno below one path,
+// reads of the package failing at or past one offset.
+struct FailingDisk {
+    static inline std::string lstatPrefix;
+    static inline int lstatErrno = 0;
+    static inline off_t readFrom = -1;
+    static inline off_t readTo = -1;
+
+    static int Lstat(const char* path, struct stat* st) {
+        if (lstatErrno != 0 && std::string(path).rfind(lstatPrefix, 0) == 0) {
+            errno = lstatErrno;
+            return -1;
+        }
+        return ::lstat(path, st);
+    }
+    static ssize_t Read(int fd, void* buffer, size_t size) {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        if (at >= readFrom && at < readTo) {
+            errno = EIO;
+            return -1;
+        }
+        return ::read(fd, buffer, size);
+    }
+
+    FailingDisk() { RUZipUtility::SetFileCallsForTesting(&kCalls); }
+    ~FailingDisk() {
+        RUZipUtility::SetFileCallsForTesting(nullptr);
+        lstatPrefix.clear();
+        lstatErrno = 0;
+        readFrom = readTo = -1;
+    }
+    static constexpr RUZipUtility::FileCalls kCalls = {&Lstat, &Read};
+};
+
+// Only what a package is may refuse it as the archive's fault (a refused package is remembered and
+// never fetched again); a place in the update folder the file system would not show is the disk's,
+// while one it says is not there is simply missing.
+TEST_F(RUZipUtilityTest, AnUpdateFolderThatCannotBeLookedAtIsADiskFault) {
+    const struct {
+        int error;
+        bool unpacks;
+    } cases[] = {
+        {EACCES, false}, {EIO, false},    {ELOOP, false}, {ENAMETOOLONG, false},
+        {EMFILE, false}, {ENOMEM, false}, {ENOENT, true}, {ENOTDIR, true},
+    };
+    root.Write("update.pkg", GoodFirst().Build());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strerror(c.error));
+        root.Write("Upgrade/Config/a.bin", "old");
+        const auto before = Snapshot(root.Path());
+        FailingDisk disk;
+        FailingDisk::lstatPrefix = Dest() + "/Config";
+        FailingDisk::lstatErrno = c.error;
+        RUZipUtility::Fault fault = RUZipUtility::Fault::kArchive;
+        EXPECT_EQ(RUZipUtility::UnZip(Archive(), Dest(), &fault), c.unpacks);
+        if (c.unpacks) {
+            EXPECT_EQ(fault, RUZipUtility::Fault::kNone);
+            EXPECT_EQ(root.Read("Upgrade/Config/a.bin"), "new");
+        } else {
+            EXPECT_EQ(fault, RUZipUtility::Fault::kDisk);
+            EXPECT_EQ(Snapshot(root.Path()), before) << "nothing is moved into place";
+        }
+    }
+}
+
+// A read of the package the disk failed is no damaged archive, though minizip tells the two alike;
+// an archive that reads whole and fails its check stays the archive's fault.
+TEST_F(RUZipUtilityTest, APackageTheDiskFailsToReadIsADiskFault) {
+    const std::string name = "Config/a.bin";
+    const std::string data = ZipTestBuilder::Deflate("new");
+    root.Write("update.pkg", GoodFirst().Build());
+    // The entry's data follows its 30-byte local header and its name.
+    const off_t dataStart = static_cast<off_t>(30 + name.size());
+    const struct {
+        const char* what;
+        off_t from;
+        off_t to;
+        RUZipUtility::Fault fault;
+    } cases[] = {
+        {"while inflating", dataStart, dataStart + static_cast<off_t>(data.size()), RUZipUtility::Fault::kDisk},
+        {"at every read", 0, 1 << 30, RUZipUtility::Fault::kDisk},
+        {"never", -1, -1, RUZipUtility::Fault::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Snapshot(root.Path());
+        FailingDisk disk;
+        FailingDisk::readFrom = c.from;
+        FailingDisk::readTo = c.to;
+        RUZipUtility::Fault fault = RUZipUtility::Fault::kArchive;
+        EXPECT_EQ(RUZipUtility::UnZip(Archive(), Dest(), &fault), c.fault == RUZipUtility::Fault::kNone);
+        EXPECT_EQ(fault, c.fault);
+        if (c.fault != RUZipUtility::Fault::kNone) {
+            EXPECT_EQ(Snapshot(root.Path()), before);
+        }
+    }
+    ZipTestBuilder damaged;
+    damaged.Deflated(name, "new");
+    damaged.Last().crc ^= 1;
+    root.Write("update.pkg", damaged.Build());
+    RUZipUtility::Fault fault = RUZipUtility::Fault::kNone;
+    EXPECT_FALSE(RUZipUtility::UnZip(Archive(), Dest(), &fault));
+    EXPECT_EQ(fault, RUZipUtility::Fault::kArchive);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ protected:
         }
         EXPECT_FALSE(listener.offMainThread);
         service.reset();
-        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
         RUSocketServiceCTS::DestroyInstance();
         NPSocketManager::Destroy();
     }
@@ -177,7 +177,7 @@ protected:
     // its outcome to the pump, which may start the next one.
     void RunDownloads() {
         for (int i = 0; i < 10 && service->IsDownloading(); ++i) {
-            ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+            ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
             Frame();
         }
         ASSERT_FALSE(service->IsDownloading());
@@ -447,7 +447,7 @@ TEST_F(ResourceUpdateServiceTest, APackageIsInstalledAndReportedOnThePump) {
     ASSERT_EQ(listener.info.kind, UpdateInfo::kResourceUpdate);
     listener.calls.clear();
     ASSERT_TRUE(service->StartUpdateResource());
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     // The download's own thread has finished; nothing is told before the pump runs.
     EXPECT_TRUE(listener.calls.empty());
     service->ProcessCompletions();

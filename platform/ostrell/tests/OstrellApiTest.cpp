@@ -14,6 +14,7 @@
 #include "HostURLRegistry.h"
 #include "OstrellTestSupport.h"
 #include "OstrellTransport.h"
+#include "TestSupport.h"
 
 namespace OstrellApiTestCases {
 
@@ -50,7 +51,7 @@ struct AppListener {
     host::URLListener listener;
     AppListener() { EXPECT_EQ(listener.Listen({"ostrell"}).size(), 1u); }
     std::vector<std::string> Take() {
-        listener.WaitForURLs(2000);
+        listener.WaitForURLs(static_cast<int>(testsupport::kHangGuardMs));
         return listener.TakeURLs();
     }
 };
@@ -298,7 +299,7 @@ TEST(OstrellApi, AnotherAppIsAskedAndLaunchedByItsOwnScheme) {
     EXPECT_FALSE(OstrellApiUtil::isAppInstalled(""));
     EXPECT_TRUE(OstrellApiUtil::launchApp("Z"));
     EXPECT_FALSE(OstrellApiUtil::launchApp("Y"));
-    other.WaitForURLs(2000);
+    other.WaitForURLs(static_cast<int>(testsupport::kHangGuardMs));
     EXPECT_EQ(other.TakeURLs(), std::vector<std::string>{"Z://"});
 }
 

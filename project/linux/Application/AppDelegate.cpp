@@ -7,6 +7,7 @@
 #include "AnalyticsInterface.h"
 #include "App.h"
 #include "ConfigCenter.h"
+#include "CorvaneRequest.h"
 #include "CrashHandler.h"
 #include "DeviceAdaptor.h"
 #include "DeviceType.h"
@@ -48,8 +49,9 @@
 namespace {
 
 const char* const kTabletFrameImage = "Texture/UI/universal/universal.png";
-// How long the exit waits for a feedback form still being sent.
-constexpr uint32_t kFeedbackGraceMs = 3000;
+// How long the exit waits for a feedback form still being sent and the messaging SDK's transfers
+// still running, all together.
+constexpr uint32_t kExitGraceMs = 3000;
 // What the heap grows by from the window's creation to the first frame (some 30 MB on the demo
 // content: the GL driver's context, the engine's and the game's start, the first page).
 constexpr size_t kStartHeapAhead = 32u << 20;
@@ -262,9 +264,18 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::applicationWillTerminate() {
     // A feedback form still on its way gets a moment to arrive; its thread must not outlive the
-    // services it reports through.
-    if (!NuboFeedbackPoster::WaitForAllPosts(kFeedbackGraceMs)) {
+    // services it reports through. Nor may a transfer of the messaging SDK, whose thread reads the
+    // SDK's statics and posts its answer to the run loop, which the exit destroys.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitGraceMs);
+    const auto left = [deadline] {
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    };
+    if (!NuboFeedbackPoster::WaitForAllPosts(static_cast<uint32_t>(left().count()))) {
         r3aLog("AppDelegate: a feedback form was still being sent at exit");
+    }
+    if (!CorvaneRequest::waitForTransfers(left())) {
+        r3aLog("AppDelegate: a transfer of the messaging SDK was still running at exit");
     }
     r3aFrameWorkDone();
     host::PostAppNotification(host::AppNotification::kWillTerminate);

@@ -13,6 +13,7 @@
 #include "AnalyticsPeerCipher.h"
 #include "AnalyticsPeerReader.h"
 #include "AnalyticsPeerTestBytes.h"
+#include "TestSupport.h"
 
 namespace AnalyticsHttpPeerTestCases {
 
@@ -122,7 +123,7 @@ TEST(AnalyticsHttpPeerTest, DecodesHandWrittenEnvelopesAndAnswersByScript) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string reply = Exchange(peer.Port(), Post(c.body));
-        ASSERT_TRUE(peer.WaitForRequests(++seen, std::chrono::seconds(10)));
+        ASSERT_TRUE(peer.WaitForRequests(++seen, testsupport::kHangGuard));
         const AnalyticsHttpPeer::Logged logged = peer.Requests().back();
         EXPECT_EQ(logged.body, c.body);
         if (c.problem == nullptr) {

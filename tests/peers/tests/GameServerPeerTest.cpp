@@ -4,6 +4,7 @@
 
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -850,7 +851,7 @@ TEST_F(PeerFixture, ThreadedPeerAnswersOnItsOwn) {
     ASSERT_TRUE(threaded.StartThread());
     RawClient client(threaded.Port());
     client.Send(Request(1, 9));
-    ASSERT_TRUE(threaded.WaitForFrames(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(threaded.WaitForFrames(1, testsupport::kHangGuard));
     EXPECT_EQ(threaded.Commands(), (std::vector<uint32_t>{1}));
     EXPECT_EQ(client.ReceiveWaiting(29),
               GameServerPeerCodec::Frame(1, 9, "", GameServerPeerCodec::U64Body(1700000000)));

@@ -3,6 +3,7 @@
 
 #include "HttpTestPeer.h"
 #include "PeerLoopback.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ int SendGet(uint16_t port, const std::string& path) {
 int SendHeldGet(HttpTestPeer& peer) {
     peer.SetHeldBody("/notice", "<NoticeList/>");
     const int fd = SendGet(peer.Port(), "/notice");
-    EXPECT_TRUE(peer.WaitForRequests("/notice", 1, std::chrono::seconds(10)));
+    EXPECT_TRUE(peer.WaitForRequests("/notice", 1, testsupport::kHangGuard));
     return fd;
 }
 

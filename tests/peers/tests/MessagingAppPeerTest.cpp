@@ -5,6 +5,7 @@
 #include "HandPlist.h"
 #include "MessagingAppPeerOstrell.h"
 #include "URLRegistryFolder.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using testpeers::MessagingAnswer;
 using testpeers::MessagingApp;
 using testpeers::MessagingAppPeer;
 
-constexpr std::chrono::milliseconds kWait(5000);
+constexpr std::chrono::milliseconds kWait = testsupport::kHangGuard;
 
 using RegistryFolder = testpeers::URLRegistryFolder;
 

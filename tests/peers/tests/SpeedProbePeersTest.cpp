@@ -6,12 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnalyticsPeerTestBytes.h"
 #include "PeerLoopback.h"
 #include "SpeedProbePeers.h"
+#include "TestSupport.h"
 
 namespace SpeedProbePeersTestCases {
 
@@ -25,9 +28,10 @@ using testpeers::SpeedHttpPeer;
 // "1.6.1" each after a length byte that counts itself.
 const char* const kEchoRequestHex = "00 00 00 16 01 33 06 1B 00 00 00 00 04 51 45 4C 06 31 2E 36 2E 31";
 
-// Sends request and gives everything that arrives until the peer closes (or 5 s pass).
+// Sends request and gives everything that arrives until the peer closes (or, against a hang,
+// testsupport::kHangGuard passes).
 std::string Exchange(uint16_t port, const std::string& request) {
-    const int fd = testpeers::ConnectLoopback(port, 5);
+    const int fd = testpeers::ConnectLoopback(port, static_cast<int>(testsupport::kHangGuard.count()));
     if (fd < 0) {
         return "(no connection)";
     }
@@ -50,6 +54,18 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& text) {
         }
     }
     return false;
+}
+
+// Whether the peer's thread logs a line holding text, waited for: it may log it after it closed.
+bool LogsLine(const testpeers::SpeedPeerServer& peer, const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+    while (!HasLine(peer.Lines(), text)) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 TEST(SpeedEchoRequestTest, HandWrittenRequestGivesItsFields) {
@@ -103,9 +119,10 @@ TEST(SpeedEchoPeerTest, EachModeAnswersTheRequestAsItSays) {
         EXPECT_EQ(Exchange(peer.Port(), AnalyticsPeerTestBytes(kEchoRequestHex)),
                   AnalyticsPeerTestBytes(c.answerHex))
             << c.name;
+        ASSERT_TRUE(peer.WaitForRequests(1, static_cast<int>(testsupport::kHangGuardMs))) << c.name;
         ASSERT_EQ(peer.Requests().size(), 1u) << c.name;
         EXPECT_EQ(peer.Requests()[0], AnalyticsPeerTestBytes(kEchoRequestHex)) << c.name;
-        EXPECT_TRUE(HasLine(peer.Lines(), "cmd 20121115 app QEL version 1.6.1")) << c.name;
+        EXPECT_TRUE(LogsLine(peer, "cmd 20121115 app QEL version 1.6.1")) << c.name;
         if (c.mode == SpeedEchoPeer::Mode::Split) {
             const std::vector<std::string> lines = peer.Lines();
             EXPECT_TRUE(HasLine(lines, "answer 1 bytes: 00"));
@@ -121,7 +138,7 @@ TEST(SpeedEchoPeerTest, SilentPeerKeepsTheConnectionWithoutAnswer) {
     const int fd = testpeers::ConnectLoopback(peer.Port(), 5);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(testpeers::SendAll(fd, AnalyticsPeerTestBytes(kEchoRequestHex)));
-    ASSERT_TRUE(peer.WaitForRequests(1, 5000));
+    ASSERT_TRUE(peer.WaitForRequests(1, static_cast<int>(testsupport::kHangGuardMs)));
     pollfd readable = {fd, POLLIN, 0};
     EXPECT_EQ(poll(&readable, 1, 200), 0) << "the silent peer sent something or closed";
     close(fd);
@@ -168,7 +185,7 @@ TEST(SpeedHttpPeerTest, FlagsMalformedRequestLinesAndMissingHost) {
         SpeedHttpPeer peer;
         ASSERT_TRUE(peer.Start());
         Exchange(peer.Port(), c.request);
-        EXPECT_TRUE(HasLine(peer.Lines(), c.line)) << c.request;
+        EXPECT_TRUE(LogsLine(peer, c.line)) << c.request;
     }
 }
 
@@ -180,7 +197,7 @@ TEST(SpeedHttpPeerTest, SilentAndHoldingPeersLeaveTheConnectionOpen) {
         const int fd = testpeers::ConnectLoopback(peer.Port(), 5);
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(testpeers::SendAll(fd, "GET / HTTP/1.1\r\nHost: h\r\n\r\n"));
-        ASSERT_TRUE(peer.WaitForRequests(1, 5000));
+        ASSERT_TRUE(peer.WaitForRequests(1, static_cast<int>(testsupport::kHangGuardMs)));
         std::string received;
         for (;;) {
             pollfd readable = {fd, POLLIN, 0};

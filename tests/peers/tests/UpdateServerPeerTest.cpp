@@ -3,6 +3,7 @@
 
 #include "UpdateServerPeer.h"
 #include "UpdateServerPeerCodec.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST_F(UpdatePeerFixture, SilenceClosesRawBytesAndBrokenRequests) {
         client.Send(H("00001000 4355 0004 0000"));
         EXPECT_TRUE(client.Closed());
     }
-    ASSERT_TRUE(peer.WaitForRequests(5, std::chrono::seconds(5)));
+    ASSERT_TRUE(peer.WaitForRequests(5, testsupport::kHangGuard));
     const auto requests = peer.Requests();
     EXPECT_EQ(requests[3].problem, "tail");
     EXPECT_EQ(requests[4].problem, "length 4096");

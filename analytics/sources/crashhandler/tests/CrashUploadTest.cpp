@@ -108,7 +108,7 @@ protected:
     static void Settle() {
         AnalyticsOperationCenter::sharedInstance().opQueue().waitUntilAllOperationsAreFinished();
         EXPECT_TRUE(AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished(
-            std::chrono::milliseconds(20000)));
+            testsupport::kHangGuard));
     }
 
     static void Store(const std::vector<StoredCrash>& crashes) {

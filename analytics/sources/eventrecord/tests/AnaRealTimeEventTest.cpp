@@ -16,6 +16,7 @@
 #include "EventTestSupport.h"
 #include "NSEventRecord.h"
 #include "NSRequestPackage.h"
+#include "TestSupport.h"
 
 namespace AnaRealTimeEventTestCases {
 
@@ -216,7 +217,7 @@ TEST_F(AnaRealTimeEventTest, APushSendsCommandElevenAndAFailureKeepsItsRecords) 
                 Handler().recordUserEventAndUpload("p" + std::to_string(i), i != 2, i, 10 * i, &params));
         }
         Settle();
-        ASSERT_TRUE(peer.WaitForRequests(++requests, std::chrono::seconds(10)));
+        ASSERT_TRUE(peer.WaitForRequests(++requests, testsupport::kHangGuard));
         // A failed exchange is retried after delays on the SDK clock.
         bool finished = false;
         for (int step = 0; step < 10 && !finished; ++step) {

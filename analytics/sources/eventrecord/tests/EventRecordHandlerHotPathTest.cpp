@@ -9,6 +9,7 @@
 #include "AnalyticsEventModule.h"
 #include "AnalyticsHttpPeer.h"
 #include "EventTestSupport.h"
+#include "TestSupport.h"
 
 namespace EventRecordHandlerHotPathTestCases {
 
@@ -77,8 +78,8 @@ TEST_F(EventRecordHandlerHotPathTest, RecordingMakesNoReadOrWriteCallOnTheCaller
 
     // The work was handed over, not dropped: the full batches went out from another thread.
     Settle();
-    EXPECT_TRUE(peer.WaitForRequests(1, std::chrono::seconds(10)));
-    AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished(std::chrono::seconds(10));
+    EXPECT_TRUE(peer.WaitForRequests(1, testsupport::kHangGuard));
+    AnaNetWorkHandlerQueue::sharedInstance().waitUntilAllOperationsAreFinished(testsupport::kHangGuard);
     AnalyticsEventModule::sharedInstance().setUploadUrl(std::nullopt);
     peer.Stop();
 }

@@ -25,6 +25,7 @@
 #include "AnalyticsNetwokHandler.h"
 #include "CrashReporter.h"
 #include "NSEventRecord.h"
+#include "TestSupport.h"
 
 namespace AnalyticsHostUploadTestCases {
 
@@ -56,7 +57,8 @@ protected:
 
     // Polls for a condition that work on the operation center brings about.
     static bool Eventually(const std::function<bool()>& done) {
-        for (int i = 0; i < 2000; ++i) {
+        const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
+        while (std::chrono::steady_clock::now() < end) {
             if (done()) {
                 return true;
             }

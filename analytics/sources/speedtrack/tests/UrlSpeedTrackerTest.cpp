@@ -103,11 +103,21 @@ private:
     uint16_t mPort = 0;
 };
 
-// The probes run with short time-outs on a clock that stands still, so every duration measured
-// is 0 and every one not measured stays -1.
+// The probes run on a clock that stands still, so every duration measured is 0 and every one not
+// measured stays -1. Their time-outs are waits of real time on the socket: a probe the peer ends
+// (an answer, a close) waits as long as the peer may take on the busiest machine; only a probe
+// that nothing but a time-out can end runs with short ones.
+constexpr int32_t kPatientMs = static_cast<int32_t>(testsupport::kHangGuardMs);
+const UrlSpeedTracker::Timeouts kPatient{kPatientMs, kPatientMs, kPatientMs};
+// Nothing ever comes: a silent peer, a handshake the full backlog drops.
+const UrlSpeedTracker::Timeouts kNothingComes{300, 2000, 300};
+// Some of the answer comes, then nothing more (or too slowly): the answer's first byte must come
+// within the receive time-out, which must still end the probe.
+const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, 5000};
+
 class UrlSpeedTrackerTest : public ::testing::Test {
 protected:
-    void SetUp() override { tracker().setTimeouts({300, 2000, 300}); }
+    void SetUp() override { tracker().setTimeouts(kPatient); }
     void TearDown() override { tracker().setTimeouts(UrlSpeedTracker::Timeouts()); }
 
     static UrlSpeedTracker& tracker() { return UrlSpeedTracker::sharedInstance(); }
@@ -207,6 +217,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedEchoPeer echo(c.mode);
         echo.SetCutBytes(c.cutBytes);
+        tracker().setTimeouts(c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
+                                                                                                 : kPatient);
         const CasePort target(c.peer, echo);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
@@ -231,6 +243,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         EXPECT_EQ(error.description, c.description ? c.description : "");
         EXPECT_EQ(error.domain, c.description ? "AnalyticsErrorDomain" : "");
         if (c.peer == Peer::Serving && c.protocolType == 1) {
+            // A probe a time-out ended may be over before the peer's thread has recorded it.
+            ASSERT_TRUE(echo.WaitForRequests(1, kPatientMs));
             ASSERT_EQ(echo.Requests().size(), 1u);
             EXPECT_EQ(echo.Requests()[0], AnalyticsPeerTestBytes(kEchoRequestHex));
         }
@@ -338,7 +352,7 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
          answerBytes, true, kReadFailed},
         // One byte every 20 ms for more than a receive time-out: bounded as a whole.
         {"answer dribbled past the time-out", Peer::Serving, SpeedHttpPeer::Mode::Dribble,
-         "HTTP/1.1 200 OK\r\n\r\n" + std::string(200, 'z'), -10005, -1, true, kReadFailed},
+         "HTTP/1.1 200 OK\r\n\r\n" + std::string(400, 'z'), -10005, -1, true, kReadFailed},
         {"no status line", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
          "no http status line in testConnectionSpeed"},
         {"closed port", Peer::Closed, SpeedHttpPeer::Mode::Silent, "", -10002, 0, false, kConnectFailed},
@@ -348,6 +362,10 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedHttpPeer http(c.mode);
         http.SetAnswer(c.answer);
+        tracker().setTimeouts(c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
+                              : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
+                                  ? kAnswerThenNothing
+                                  : kPatient);
         const CasePort target(c.peer, http);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
@@ -375,6 +393,8 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         EXPECT_EQ(domainError.description, c.description);
         EXPECT_EQ(hostError.description, c.description);
         if (c.peer == Peer::Serving) {
+            // A probe a time-out ended may be over before the peer's thread has recorded it.
+            EXPECT_TRUE(http.WaitForRequests(2, kPatientMs));
             EXPECT_EQ(http.Requests().size(), 2u);
         }
     }

@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 using testpeers::HttpTestPeer;
 
 // Generous: the waits end as soon as the event happens, the bound only stops a hung test.
-constexpr auto kWait = 20s;
+constexpr auto kWait = testsupport::kHangGuard;
 
 // Records callbacks from request threads; tests block on it instead of sleeping.
 struct Completion {
@@ -74,7 +74,7 @@ protected:
     void TearDown() override {
         client.reset();
         // No request thread may outlive the test that started it.
-        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+        EXPECT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     }
 
     HttpTestPeer peer;
@@ -86,7 +86,7 @@ TEST_F(NPHTTPClientTest, OkDeliversBodyFirstOfDuplicateHeadersAndSizes) {
     completion.client = client.get();
     ASSERT_TRUE(client->HttpGet(peer.Url("/ok"), Completion::Callback, &completion, "kept"));
     ASSERT_TRUE(completion.WaitCalls(1));
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
 
     EXPECT_EQ(completion.status, 0u);
     EXPECT_EQ(completion.body, "hello from the peer");
@@ -124,7 +124,7 @@ TEST_F(NPHTTPClientTest, RedirectsWithinLimitReportTheFinalResponse) {
     ASSERT_TRUE(completion.WaitCalls(1));
     EXPECT_EQ(completion.status, 0u);
     EXPECT_EQ(completion.body, "hello from the peer");
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     std::string hop = "none";
     client->GetHeader("X-Hop", hop);
     EXPECT_EQ(hop, "none");
@@ -151,7 +151,7 @@ TEST_P(NPHTTPClientFailureTest, ReportsFailureWithCode) {
     Completion completion;
     ASSERT_TRUE(client->HttpGet(url, Completion::Callback, &completion, nullptr));
     ASSERT_TRUE(completion.WaitCalls(1));
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     EXPECT_EQ(completion.calls, 1);
     EXPECT_EQ(completion.status, 1u);
     EXPECT_TRUE(completion.dataWasNull);
@@ -191,7 +191,7 @@ TEST_F(NPHTTPClientTest, BodyToFileReplacesThePathOnlyWhenWhole) {
     const std::string target = dir.Write("target", "not to be written");
     ASSERT_EQ(unlink(path.c_str()), 0);
     ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     Completion done;
     ASSERT_TRUE(client->HttpGetToFile(peer.Url("/ok"), path, 1000, Completion::Callback, &done));
     ASSERT_TRUE(done.WaitCalls(1));
@@ -206,7 +206,7 @@ TEST_F(NPHTTPClientTest, BodyStartsEmptyForEachRequest) {
     Completion first;
     ASSERT_TRUE(client->HttpGet(peer.Url("/body/first-body"), Completion::Callback, &first, nullptr));
     ASSERT_TRUE(first.WaitCalls(1));
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     EXPECT_EQ(first.body, "first-body");
 
     // No reset in between: the second body must not follow the first.
@@ -239,7 +239,7 @@ TEST_F(NPHTTPClientTest, CancelAbortsTransferAndNeverCallsBack) {
 
     // The peer sees the connection dropped long before the slow body would have ended.
     EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     EXPECT_EQ(cancelled.Calls(), 0);
     EXPECT_EQ(refused.Calls(), 0);
 }
@@ -250,7 +250,7 @@ TEST_F(NPHTTPClientTest, ClientMayBeDestroyedWhileItsRequestRuns) {
     ASSERT_TRUE(peer.WaitSlowStarted(kWait));
     client.reset();
     EXPECT_EQ(peer.WaitSlowEnded(kWait), HttpTestPeer::SlowEnd::ClientClosed);
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(20000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     EXPECT_EQ(completion.Calls(), 0);
 }
 

@@ -88,6 +88,8 @@ void ShowScoreNode::InitDrawFont(const NPFontInfo& font, const NPFontDraw& draw,
     if (!mMultipleText.empty()) {
         mDrawnWidth = std::max(mDrawnWidth, 2.0f * static_cast<float>(mScoreWidth) +
                                                 drawn(mMultipleText, FONTINF_MULTIPE, mMultipleScale.x));
+        // The multiplier's font stands taller than the scaled score beside it, from the same top.
+        mLineHeight = std::max(mLineHeight, static_cast<float>(FONTINF_MULTIPE.mSize) * mMultipleScale.y);
     }
 }
 

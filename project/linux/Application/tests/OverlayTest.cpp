@@ -271,7 +271,7 @@ protected:
     }
     // Lets the page's request end, then runs one frame step to deliver what it posted.
     void Settle() {
-        ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(10000));
+        ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
         Step(16);
     }
     RecordingHandler handler;
@@ -322,7 +322,7 @@ TEST_F(WebNotice, EventsOfAReplacedPageAreDropped) {
     HalvornGame::WebViewManager* manager = HalvornGame::WebViewManager::GetInstance();
     manager->ShowView(peer.Url("/ok").c_str(), HalvornGame::ViewRect{});
     manager->HideView();
-    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(10000));
+    ASSERT_TRUE(NPHTTPClient::WaitForAllRequests(testsupport::kHangGuardMs));
     Step(16);
     EXPECT_TRUE(handler.events.empty());
 }

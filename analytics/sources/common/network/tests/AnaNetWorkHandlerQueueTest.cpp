@@ -6,6 +6,7 @@
 #include "AnaNetWorkHandlerQueue.h"
 #include "AnaNetworkTestSupport.h"
 #include "AnalyticsNetwokHandler.h"
+#include "TestSupport.h"
 
 namespace AnaNetWorkHandlerQueueTestCases {
 
@@ -97,7 +98,7 @@ protected:
 TEST_F(AnaNetWorkHandlerQueueTest, ASilentServerIsTriedThreeTimesWithGrowingLimits) {
     mPeer.SetDefaultScript(Mode(Peer::Mode::kSilence));
     auto handler = Add(Request(200));
-    ASSERT_TRUE(mPeer.WaitForRequests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(1, testsupport::kHangGuard));
     const struct {
         int32_t limit;
         int delayBefore; // seconds from the previous time-out to this attempt
@@ -116,7 +117,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, ASilentServerIsTriedThreeTimesWithGrowingLimi
             Step(1);
         }
         ASSERT_TRUE(handler->transport()->isRunning());
-        ASSERT_TRUE(mPeer.WaitForRequests(++attempt, std::chrono::seconds(10)));
+        ASSERT_TRUE(mPeer.WaitForRequests(++attempt, testsupport::kHangGuard));
         EXPECT_EQ(handler->transport()->doTimeOut(), a.limit);
         Step(a.limit);
         EXPECT_TRUE(handler->transport()->isRunning());
@@ -131,7 +132,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, ASilentServerIsTriedThreeTimesWithGrowingLimi
     Step(200);
     EXPECT_EQ(mPeer.Requests().size(), 3u);
     EXPECT_EQ(mMonitor->statuses().size(), 3u);
-    EXPECT_TRUE(mQueue.waitUntilAllOperationsAreFinished(std::chrono::seconds(10)));
+    EXPECT_TRUE(mQueue.waitUntilAllOperationsAreFinished(testsupport::kHangGuard));
 }
 
 // Without a network nothing is sent: 11 at once, after 30 s and after 60 s more, with no
@@ -192,19 +193,19 @@ TEST_F(AnaNetWorkHandlerQueueTest, AFourthRequestWaitsWhileThreeHang) {
     for (int i = 0; i < 3; ++i) {
         hanging.push_back(Add(Request(200, 1, false)));
     }
-    ASSERT_TRUE(mPeer.WaitForRequests(3, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(3, testsupport::kHangGuard));
     auto normal = Add(Request(201, 1, false));
     auto high = Add(Request(202, 2, false));
     EXPECT_EQ(mQueue.runningCount(), 3u);
     EXPECT_EQ(mQueue.waitingCount(), 2u);
     EXPECT_EQ(mPeer.Requests().size(), 3u);
     mQueue.cancelRequest(hanging[0]);
-    ASSERT_TRUE(mPeer.WaitForRequests(4, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(4, testsupport::kHangGuard));
     EXPECT_EQ(mPeer.Requests()[3].request.cmd, 202);
     EXPECT_EQ(mQueue.waitingCount(), 1u);
     // The other two time out and make room for the last.
     Step(23);
-    ASSERT_TRUE(mPeer.WaitForRequests(5, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(5, testsupport::kHangGuard));
     EXPECT_EQ(mPeer.Requests()[4].request.cmd, 201);
     EXPECT_TRUE(hanging[1]->isFinished());
     EXPECT_TRUE(hanging[2]->isFinished());
@@ -238,7 +239,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, HandlersEndingWithoutOutcomeFreeTheirSlots) {
     for (int i = 0; i < 4; ++i) {
         declined.push_back(Add(Request(200)));
     }
-    ASSERT_TRUE(mQueue.waitUntilAllOperationsAreFinished(std::chrono::seconds(10)));
+    ASSERT_TRUE(mQueue.waitUntilAllOperationsAreFinished(testsupport::kHangGuard));
     for (const auto& handler : declined) {
         EXPECT_TRUE(handler->isFinished());
         EXPECT_EQ(handler->declined(), 1);
@@ -250,7 +251,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, HandlersEndingWithoutOutcomeFreeTheirSlots) {
         handler->mThrow = true;
         mQueue.addRequest(Request(200), handler);
     }
-    ASSERT_TRUE(mQueue.waitUntilAllOperationsAreFinished(std::chrono::seconds(10)));
+    ASSERT_TRUE(mQueue.waitUntilAllOperationsAreFinished(testsupport::kHangGuard));
     EXPECT_EQ(mPeer.Requests().size(), 0u);
     EXPECT_TRUE(mMonitor->statuses().empty());
 
@@ -270,7 +271,7 @@ TEST_F(AnaNetWorkHandlerQueueTest, HandlersEndingWithoutOutcomeFreeTheirSlots) {
 TEST_F(AnaNetWorkHandlerQueueTest, ACancelledHandlerDropsItsSuccess) {
     mPeer.SetDefaultScript(Mode(Peer::Mode::kSilence));
     auto handler = Add(Request(200));
-    ASSERT_TRUE(mPeer.WaitForRequests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(1, testsupport::kHangGuard));
     mQueue.cancelRequest(handler);
     EXPECT_TRUE(handler->isCancelled());
     EXPECT_TRUE(handler->isFinished());

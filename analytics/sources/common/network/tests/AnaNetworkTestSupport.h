@@ -33,7 +33,7 @@ constexpr int64_t kOtherAnswer = 399;
 
 // Waits (real time, only as a guard against a hang) until done() holds.
 inline bool WaitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + testsupport::kHangGuard;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
             return false;

@@ -3,6 +3,7 @@
 #include "AnaErrorPopulator.h"
 #include "AnaNetworkTestSupport.h"
 #include "../../tests/AnaPovaTestSupport.h"
+#include "TestSupport.h"
 
 namespace CommunicateInterfaceTestCases {
 
@@ -42,7 +43,7 @@ TEST_F(CommunicateInterfaceTest, ASilentServerTimesOutAtTheTickLimit) {
         RecordingDelegate delegate;
         auto transport = Transport(mPeer.Url());
         transport->communicateWithSeverAsync(Model(200), &delegate, c.timeout);
-        ASSERT_TRUE(mPeer.WaitForRequests(++seen, std::chrono::seconds(10)));
+        ASSERT_TRUE(mPeer.WaitForRequests(++seen, testsupport::kHangGuard));
         EXPECT_EQ(transport->doTimeOut(), c.limit);
         EXPECT_EQ(transport->isWiFi(), c.network == host::kNetworkStatusWiFi);
         Step(c.limit);
@@ -65,7 +66,7 @@ TEST_F(CommunicateInterfaceTest, AnAnswerAfterTheTimeOutGivesNoSecondOutcome) {
     RecordingDelegate delegate;
     auto transport = Transport(mPeer.Url());
     transport->communicateWithSeverAsync(Model(200), &delegate, 15);
-    ASSERT_TRUE(mPeer.WaitForRequests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(1, testsupport::kHangGuard));
     Step(23);
     ASSERT_EQ(delegate.outcomes(), 1u);
     mPeer.AnswerSilent(Answer(kPlainAnswer));
@@ -299,7 +300,7 @@ TEST_F(CommunicateInterfaceTest, ASecondCallWhileRunningIsRefused) {
     RecordingDelegate second;
     auto transport = Transport(mPeer.Url());
     transport->communicateWithSeverAsync(Model(200), &first, 15);
-    ASSERT_TRUE(mPeer.WaitForRequests(1, std::chrono::seconds(10)));
+    ASSERT_TRUE(mPeer.WaitForRequests(1, testsupport::kHangGuard));
     transport->communicateWithSeverAsync(Model(201), &second, 15);
     Step(23);
     EXPECT_EQ(first.outcomes(), 1u);

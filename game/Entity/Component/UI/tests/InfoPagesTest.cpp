@@ -158,7 +158,7 @@ protected:
     void SendTyped(const std::string& typed) {
         box->SetTextA(typed);
         Tap(page->RecChildByName("btn_send"));
-        EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(20000));
+        EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(testsupport::kHangGuardMs));
         host::RunDueTasks();
     }
     // A logged-in Zimo player "A1" whose feedback goes to the peer.
@@ -208,7 +208,7 @@ TEST_F(FeedBackPageTest, ThePeerGetsTheMessageIntactAndSuccessComesOnlyWithItsAn
     // Nothing is reported before the service has answered.
     EXPECT_TRUE(PopupGUI::self->GetShownMessages().empty());
     EXPECT_TRUE(PopupGUI::IsNetworkWaitingShown());
-    EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(20000));
+    EXPECT_TRUE(NuboFeedbackPoster::WaitForAllPosts(testsupport::kHangGuardMs));
     host::RunDueTasks();
     EXPECT_FALSE(PopupGUI::IsNetworkWaitingShown());
     EXPECT_EQ(SentTexts(),

@@ -7,9 +7,13 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <string>
+
 #include "EntityEvent.h"
 #include "Event.h"
 #include "GameConfig.h"
+#include "NPFontImpl.h"
 #include "NuboVisualManager.h"
 
 namespace ShowScoreVisualCompTestCases {
@@ -48,6 +52,46 @@ protected:
 
     ShowScoreVisualComp pops;
 };
+
+// The screen rectangle of a pop-up's texts as its Render draws them, worked out here from its
+// position, texts and scales: the score at its position, the multiplier twice the score's width
+// to its right; a text as wide as the font measures it (0.6 of the font's size a glyph without a
+// font) and as high as the font's size.
+struct TextBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+float TextWidth(const std::wstring& text, const NPFontInfo& font, const NPFontDraw& draw, float scale) {
+    const float measured = NPFontImpl::sInstance != nullptr
+                               ? static_cast<float>(NPFontImpl::sInstance->MearsureSizeW(text, font, draw))
+                               : 0.6f * static_cast<float>(font.mSize) * static_cast<float>(text.size());
+    return measured * scale;
+}
+
+TextBox DrawnBox(const ShowScoreNode& node) {
+    const NPFontInfo& font = node.GetScoreData().fontInfo;
+    const NPFontDraw& draw = node.GetScoreData().fontDraw;
+    TextBox box;
+    box.left = node.GetScreenPos().x;
+    box.top = node.GetScreenPos().y;
+    box.right = box.left + TextWidth(node.GetScoreText(), font, draw, node.GetScoreScale().x);
+    box.bottom = box.top + static_cast<float>(font.mSize) * node.GetScoreScale().y;
+    if (!node.GetMultipleText().empty()) {
+        const float scale = HalvornGame::GameConfig::self->GetVisualScale();
+        const float left = box.left + 2.0f * static_cast<float>(node.GetScoreWidth());
+        const NPFontInfo& small = ShowScoreNode::FONTINF_MULTIPE;
+        box.right = std::max(box.right, left + TextWidth(node.GetMultipleText(), small, draw, scale));
+        box.bottom = std::max(box.bottom, box.top + static_cast<float>(small.mSize) * scale);
+    }
+    return box;
+}
+
+bool BoxesShareAPixel(const TextBox& a, const TextBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 TEST_F(ShowScoreVisualCompTest, TwentyNodesAreReadyAndThe21stPopUpAddsOne) {
     ASSERT_EQ(pops.GetNodes().size(), ShowScoreVisualComp::kPoolSize);
@@ -123,12 +167,16 @@ TEST_F(ShowScoreVisualCompTest, APopUpNeverStartsOverOneStillShowing) {
     Award(2, 1.0f, 505.0f, 302.0f);
     Award(2, 1.0f, 500.0f, 300.0f);
     Award(2, 1.0f, 800.0f, 300.0f);
+    Award(40, 2.5f, 510.0f, 296.0f);
     const std::vector<ShowScoreNode*>& nodes = pops.GetNodes();
     for (int step = 0; step < 8; ++step) {
-        for (size_t i = 0; i < 4; ++i) {
-            ASSERT_GT(nodes[i]->GetLineHeight(), 0.0f);
-            for (size_t j = i + 1; j < 4; ++j) {
-                EXPECT_FALSE(nodes[i]->Overlaps(*nodes[j])) << i << " and " << j << " at step " << step;
+        for (size_t i = 0; i < 5; ++i) {
+            const TextBox a = DrawnBox(*nodes[i]);
+            ASSERT_GT(a.bottom, a.top);
+            ASSERT_GT(a.right, a.left);
+            for (size_t j = i + 1; j < 5; ++j) {
+                EXPECT_FALSE(BoxesShareAPixel(a, DrawnBox(*nodes[j])))
+                    << i << " and " << j << " at step " << step;
             }
         }
         pops.GetNode()->Update(0.05f);
