@@ -287,14 +287,19 @@ std::string WebView::ExtractTitle(const char* data, size_t length) {
         }
         title.push_back(static_cast<char>(c));
     }
-    if (title.size() > kMaxTitleBytes) {
-        size_t cut = kMaxTitleBytes;
-        while (cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u) {
-            --cut;
-        }
-        title.resize(cut);
-    }
+    CutUTF8(title, kMaxTitleBytes);
     return title;
+}
+
+void CutUTF8(std::string& text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return;
+    }
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) {
+        --cut;
+    }
+    text.resize(cut);
 }
 
 } // namespace host

@@ -111,4 +111,7 @@ private:
     bool mLoading = false;
 };
 
+// Cuts text to at most maxBytes without splitting a UTF-8 sequence.
+void CutUTF8(std::string& text, size_t maxBytes);
+
 } // namespace host

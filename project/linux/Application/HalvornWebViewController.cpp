@@ -316,13 +316,7 @@ std::string HalvornWebViewController::ExtractText(const char* data, size_t lengt
     if (!text.empty()) {
         text.pop_back();
     }
-    if (text.size() > kMaxTextBytes) {
-        size_t cut = kMaxTextBytes;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) {
-            --cut;
-        }
-        text.resize(cut);
-    }
+    host::CutUTF8(text, kMaxTextBytes);
     return text;
 }
 
