@@ -418,6 +418,8 @@ TEST_F(PreparedAhead, AMakingOverTheBudgetStopsTheList) {
     };
     testsupport::LogCapture log;
     ASSERT_TRUE(queue.Start({"a", "large", "b", "c"}, make));
+    // Finish would make what the helper has not reached yet, "b" among it while "large" is made.
+    Drain();
     queue.Finish();
     EXPECT_THAT(made, ElementsAre("a", "large"));
     EXPECT_TRUE(queue.Has("a"));
