@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 extern char** environ;
 
@@ -684,6 +685,25 @@ OneCore::~OneCore() {
     if (mPinned) {
         sched_setaffinity(0, sizeof(mBefore), &mBefore);
     }
+}
+
+std::string WithHolds(const std::string& script, const std::vector<HoldRelease>& holds) {
+    // (frame, hold first, order read) keeps the script's own lines of a frame in their order.
+    std::vector<std::tuple<long, int, size_t, std::string>> lines;
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.emplace_back(std::strtol(line.c_str(), nullptr, 10), 1, lines.size(), line + "\n");
+    }
+    for (const HoldRelease& hold : holds) {
+        lines.emplace_back(hold.frame, 0, lines.size(), hold.Line());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string merged;
+    for (const auto& entry : lines) {
+        merged += std::get<3>(entry);
+    }
+    return merged;
 }
 
 RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds) {

@@ -275,6 +275,9 @@ private:
     cpu_set_t mBefore;
     bool mPinned = false;
 };
+// The script's lines with each hold's line put in at its frame, before the script's own lines of
+// that frame (a script's frames never go backwards, so hold lines cannot simply be appended).
+std::string WithHolds(const std::string& script, const std::vector<HoldRelease>& holds);
 // Waits for the started run as WaitHalvorn does, writing each hold's file once its ready() holds.
 RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds);
 

@@ -251,11 +251,8 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     // versus page follows the ready status); the results' menu button sends the settlement with the
     // second status request, and the waiting page asks twice more until the match is settled
     // (each hold lies a few frames, or a poll, after its request on an idle machine).
-    const auto answered = [&peer](uint32_t command, long count) {
-        return [&peer, command, count] {
-            const std::vector<uint32_t> commands = peer.Commands();
-            return std::count(commands.begin(), commands.end(), command) >= count;
-        };
+    const auto answered = [&peer](uint32_t command, size_t count) {
+        return [&peer, command, count] { return peer.CommandCount(command) >= count; };
     };
     const std::vector<e2e::HoldRelease> holds = {
         {888, dir.Path() + "/applied", answered(530, 1)}, {890, dir.Path() + "/ready", answered(532, 1)},

@@ -32,11 +32,6 @@ constexpr uint32_t kAvatarLeft = 332;
 constexpr uint32_t kAvatarTop = 152;
 constexpr uint32_t kAvatarSide = 80;
 
-size_t CommandCount(const GameServerPeer& peer, uint32_t command) {
-    const std::vector<uint32_t> commands = peer.Commands();
-    return static_cast<size_t>(std::count(commands.begin(), commands.end(), command));
-}
-
 TEST(MatchRivalPictureE2ETest, TheNextRivalWithoutAPictureShowsNoneOfTheLastRivalsFace) {
     HttpTestPeer pictures;
     ASSERT_TRUE(pictures.Start());
@@ -77,12 +72,12 @@ TEST(MatchRivalPictureE2ETest, TheNextRivalWithoutAPictureShowsNoneOfTheLastRiva
         std::function<bool()> recorded;
     };
     const std::vector<Hold> holds = {
-        {900, "applied1", [&peer] { return CommandCount(peer, 530) >= 1; }},
-        {920, "info1", [&peer] { return CommandCount(peer, 532) >= 1; }},
+        {900, "applied1", [&peer] { return peer.CommandCount(530) >= 1; }},
+        {920, "info1", [&peer] { return peer.CommandCount(532) >= 1; }},
         {940, "asked1", [&pictures] { return pictures.PictureRequests() >= 1; }},
-        {1140, "refused1", [&peer] { return CommandCount(peer, 532) >= 2; }},
-        {1700, "applied2", [&peer] { return CommandCount(peer, 530) >= 2; }},
-        {1720, "info2", [&peer] { return CommandCount(peer, 532) >= 3; }},
+        {1140, "refused1", [&peer] { return peer.CommandCount(532) >= 2; }},
+        {1700, "applied2", [&peer] { return peer.CommandCount(530) >= 2; }},
+        {1720, "info2", [&peer] { return peer.CommandCount(532) >= 3; }},
     };
     std::vector<std::pair<int, std::string>> lines = {
         {300, "click btn_close"},   {440, "click PVP_Button"},        {500, "click Btn_Back"},

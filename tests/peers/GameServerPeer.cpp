@@ -1186,6 +1186,13 @@ std::vector<uint32_t> GameServerPeer::Commands() const {
     return commands;
 }
 
+size_t GameServerPeer::CommandCount(uint32_t command) const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return static_cast<size_t>(std::count_if(mFrames.begin(), mFrames.end(), [command](const GameServerPeerFrame& frame) {
+        return frame.head.cmdId == command;
+    }));
+}
+
 bool GameServerPeer::WaitForFrames(size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(mMutex);
     return mChanged.wait_for(lock, timeout, [&] { return mFrames.size() >= n; });

@@ -295,6 +295,9 @@ public:
     size_t FrameCount() const;
     /// The command ids received, in order.
     std::vector<uint32_t> Commands() const;
+    /// How many frames of the command were received. A frame is recorded once the answers it
+    /// brought are in the connection's socket (or, should the socket be full, in its queue).
+    size_t CommandCount(uint32_t command) const;
     /// Waits until at least n frames were received (thread mode).
     bool WaitForFrames(size_t n, std::chrono::milliseconds timeout) const;
     /// The log line of a received frame.
