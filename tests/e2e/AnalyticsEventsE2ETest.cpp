@@ -140,42 +140,32 @@ TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWit
     // A trip to the background at 65 s: a batch still waiting then would take the exit event along
     // (or be written to the store), so the batch that carries the launch event without it left
     // before, whenever its exchange ends on the real clock. Away, the clock goes back to 16 ms steps.
-    // The game's steps cost far less real time than an exchange may take, so its clock holds twice
-    // (the loop waits for a file): at 4 s, before the launch event is recorded, until the server has
-    // answered the strategy query that switches the event module on and the client has had a second
-    // to take the answer in; and just before 65 s, until the peer has the launch event or a minute
-    // has passed.
+    // The game's steps cost far less real time than an exchange may take, so its clock holds twice:
+    // at 4 s, before the launch event is recorded, until the server's strategy answer has switched
+    // the event module on (the client says so in the log); and just before 65 s, until the peer has
+    // the launch event.
     const std::string away = std::to_string(kEventsE2EFrameAt65s);
-    const std::string strategy = dir.Path() + "/strategy";
-    const std::string go = dir.Path() + "/go";
+    e2e::Started run;
+    const std::vector<e2e::HoldRelease> holds = {
+        {e2e::LongStepFrame(0, 4000), dir.Path() + "/strategy",
+         [&run] { return e2e::OutputHas(run, "Analytics: event module on"); }},
+        {kEventsE2EFrameAt65s - 1, dir.Path() + "/go",
+         [&peer] {
+             for (const AnalyticsHttpPeer::Logged& logged : peer.Requests()) {
+                 if (!EventsE2ESent({logged}, 11, "vesk_applaunched").empty()) {
+                     return true;
+                 }
+             }
+             return false;
+         }},
+    };
     const std::string script = dir.Write(
-        "launch.txt", e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 4000)) + " hold " + strategy +
-                          "\n" + std::to_string(kEventsE2EFrameAt65s - 1) + " hold " + go + "\n" + away +
-                          " resign-active\n" + away + " step 16\n" + std::to_string(kEventsE2EFrameAt65s + 300) +
-                          " quit\n");
-    e2e::Started run =
-        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
-                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
-    e2e::WaitUntil(
-        [&peer] {
-            const std::vector<std::string> commands = EventsE2ECommands(peer.Requests());
-            return std::find(commands.begin(), commands.end(), "200") != commands.end();
-        },
-        60);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    dir.Write("strategy", "");
-    e2e::WaitUntil(
-        [&peer] {
-            for (const AnalyticsHttpPeer::Logged& logged : peer.Requests()) {
-                if (!EventsE2ESent({logged}, 11, "vesk_applaunched").empty()) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        60);
-    dir.Write("go", "");
-    const e2e::RunResult result = e2e::WaitHalvorn(run);
+        "launch.txt", e2e::WithHolds(e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
+                                         std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n",
+                                     holds));
+    run = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
+                                            "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    const e2e::RunResult result = e2e::WaitHalvornReleasing(run, holds);
     peer.Stop();
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<AnalyticsHttpPeer::Logged> requests = peer.Requests();
@@ -207,19 +197,25 @@ struct EventsE2EAway {
 };
 
 EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPeer& peer) {
-    // No store write sends anything in this run. The trip comes late (54 virtual seconds): the run's
-    // frames go faster than real time while the exchange with the server takes real time, and a
-    // loaded machine may need a retry before the strategy is in; the quit still comes before the
-    // real-time batch's minute (away, the clock goes back to 16 ms steps: 4.8 s to the quit).
+    // No store write sends anything in this run. The run holds at 4 s until the strategy has switched
+    // the event module on, so that the trip (at 54 virtual seconds) finds it on whatever the exchange
+    // cost in real time; the quit still comes before the real-time batch's minute (away, the clock
+    // goes back to 16 ms steps: 4.8 s to the quit).
     peer.SetDefaultScript(EventsE2EAnswer(EventsE2EUploadRule::kStartOnly));
     const std::string trip = std::to_string(e2e::LongStepFrame(0, 3401 * 16));
-    const std::string away =
-        dir.Write("away.txt", e2e::LongStepLine(0) + trip + " resign-active\n" + trip + " step 16\n" +
-                                  std::to_string(e2e::LongStepFrame(0, 3401 * 16) + 300) + " quit\n");
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds = {
+        {e2e::LongStepFrame(0, 4000), dir.Path() + "/strategy",
+         [&started] { return e2e::OutputHas(started, "Analytics: event module on"); }}};
+    const std::string away = dir.Write(
+        "away.txt", e2e::WithHolds(e2e::LongStepLine(0) + trip + " resign-active\n" + trip + " step 16\n" +
+                                       std::to_string(e2e::LongStepFrame(0, 3401 * 16) + 300) + " quit\n",
+                                   holds));
     EventsE2EAway run;
-    run.result =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,
-                                        "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                                away, "--analytics-server",
+                                                "127.0.0.1:" + std::to_string(peer.Port())}));
+    run.result = e2e::WaitHalvornReleasing(started, holds);
     for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
         run.storedNames.push_back(row.name);
         if (row.name == "vesk_appexited") {

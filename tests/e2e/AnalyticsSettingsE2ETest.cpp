@@ -217,11 +217,17 @@ TEST(AnalyticsSettingsE2ETest, TheFlagsServerWinsOverAStoredStrategysAddresses) 
     const size_t before = test.Requests().size();
 
     // The second run starts on the stored strategy; its launch event comes 5 s after enabling and
-    // the exit keeps it in the store.
-    const std::string script = dir.Write("second.txt", "500 quit\n");
-    const e2e::RunResult second =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
-                                        "--analytics-server", server}));
+    // the exit keeps it in the store. The module is switched on and the query sent on the client's
+    // own threads: the run holds before 5 s until both have happened, however slow the threads.
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds = {
+        {300, dir.Path() + "/queried", [&] {
+             return e2e::OutputHas(started, "Analytics: event module on") && test.Requests().size() > before;
+         }}};
+    const std::string script = dir.Write("second.txt", e2e::WithHolds("500 quit\n", holds));
+    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                                script, "--analytics-server", server}));
+    const e2e::RunResult second = e2e::WaitHalvornReleasing(started, holds);
     ASSERT_EQ(second.status, 0) << second.err;
     const bool asked = test.WaitForRequests(before + 1, std::chrono::seconds(60));
     test.Stop();
@@ -287,9 +293,15 @@ TEST(AnalyticsSettingsE2ETest, TripsToTheBackgroundWithTheServerAwayKeepTheStore
         trips += std::to_string(frame) + " resign-active\n" + std::to_string(frame + 2) + " become-active\n";
     }
     trips += std::to_string(frame + 10) + " quit\n";
-    const e2e::RunResult second =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
-                                        dir.Write("trips.txt", trips), "--analytics-server", server}));
+    // The kept strategy switches the event module on from a thread of the client's: the run holds
+    // before the first trip until it has.
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds = {
+        {99, dir.Path() + "/recording", [&started] { return e2e::OutputHas(started, "Analytics: event module on"); }}};
+    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                                dir.Write("trips.txt", e2e::WithHolds(trips, holds)),
+                                                "--analytics-server", server}));
+    const e2e::RunResult second = e2e::WaitHalvornReleasing(started, holds);
     ASSERT_EQ(second.status, 0) << second.err;
     size_t exits = 0;
     for (const SettingsStoredEvent& event : SettingsStoredEvents(dbPath)) {

@@ -31,6 +31,8 @@ using testpeers::GameServerPeerConfig;
 using testpeers::GameServerPeerFrame;
 
 const char* const kCatalogueFolder = "home/Library/Caches/NetConfig/";
+// The last frame the runs hold at until the peer has caught up: the chain has ended by then.
+constexpr int kCatalogueLastHold = 60;
 
 // The wire kinds the configuration cache keeps, and the cache kind each is kept as.
 const std::map<uint32_t, int> kCatalogueCachedKinds = {{2, 0}, {4, 1}, {3, 2}, {1, 3}, {8, 4}, {9, 5}};
@@ -41,7 +43,8 @@ struct CatalogueStart {
     std::map<uint32_t, std::string> md5ByKind; // the md5 each kind's first page carried
 };
 
-CatalogueStart StartOnCatalogue(const testsupport::TempDir& dir) {
+// name tells the start's hold files from another start's in the same dir.
+CatalogueStart StartOnCatalogue(const testsupport::TempDir& dir, const std::string& name) {
     CatalogueStart start;
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -51,10 +54,19 @@ CatalogueStart StartOnCatalogue(const testsupport::TempDir& dir) {
         return start;
     }
     const std::string trace = dir.Path() + "/events.txt";
-    start.run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                        "--server-login", "tester", "--frames", "160", "--fixed-step", "16",
-                                        "--trace-events", trace}));
+    // The login, the configuration's pages and the activities after them are a chain of answers that
+    // come in real time: the run holds every other frame until the peer has answered all it was
+    // sent, so that the chain ends within the run's frames however slow the peer's thread.
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds =
+        e2e::CaughtUpHolds(dir, name, started, peer.Port(),
+                           [&peer] { peer.Commands(); }, 2, kCatalogueLastHold, 2);
+    started =
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                          "--server-login", "tester", "--frames", "160", "--fixed-step", "16",
+                                          "--trace-events", trace, "--script",
+                                          dir.Write("holds.txt", e2e::WithHolds("", holds))}));
+    start.run = e2e::WaitHalvornReleasing(started, holds);
     start.trace = e2e::ParseTrace(dir.Read("events.txt"));
     for (const GameServerPeerFrame& frame : peer.Frames()) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
@@ -96,7 +108,7 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         {"MDCodeList_6.list", "the shop's digest", GameServerPeerConfig::CatalogueMd5(1)},
     };
 
-    const CatalogueStart first = StartOnCatalogue(dir);
+    const CatalogueStart first = StartOnCatalogue(dir, "first");
     ASSERT_EQ(first.run.status, 0) << first.run.err;
     for (const auto& [kind, cacheKind] : kCatalogueCachedKinds) {
         EXPECT_EQ(first.md5ByKind.count(kind), 1u) << "kind " << kind << " asked for\n" << first.run.err;
@@ -116,7 +128,7 @@ TEST(CatalogueE2ETest, TheCatalogueIsKeptThenAnsweredUnchangedAndReadBack) {
         return line.event == "9/381";
     })) << first.run.err;
 
-    const CatalogueStart second = StartOnCatalogue(dir);
+    const CatalogueStart second = StartOnCatalogue(dir, "second");
     ASSERT_EQ(second.run.status, 0) << second.run.err;
     for (const auto& [kind, cacheKind] : kCatalogueCachedKinds) {
         EXPECT_EQ(second.md5ByKind.count(kind) ? second.md5ByKind.at(kind) : "?",

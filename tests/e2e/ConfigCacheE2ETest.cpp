@@ -54,6 +54,9 @@ std::map<uint32_t, std::string> RequestedMd5s(const GameServerPeer& peer, std::v
     return md5ByKind;
 }
 
+// The last frame the runs hold at until the peer has caught up: the chain has ended by then.
+constexpr int kConfigCacheLastHold = 40;
+
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
@@ -69,9 +72,18 @@ TEST(ConfigCacheE2ETest, TheSecondStartNamesTheStoredSetsAndIsAnsweredUnchanged)
         peer.UseDemoAccount();
         peer.UseDemoConfig();
         ASSERT_TRUE(peer.StartThread());
-        const e2e::RunResult run = e2e::RunHalvorn(
+        // The login and the configuration's pages are a chain of answers that come in real time: the
+        // run holds every other frame until the peer has answered all it was sent, so that the chain
+        // ends within the run's frames however slow the peer's thread.
+        e2e::Started started;
+        const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
+            dir, "start" + std::to_string(start), started, peer.Port(), [&peer] { peer.Commands(); }, 2,
+            kConfigCacheLastHold, 2);
+        started = e2e::StartHalvorn(
             dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                            "--server-login", "tester", "--frames", "120", "--fixed-step", "16"}));
+                            "--server-login", "tester", "--frames", "120", "--fixed-step", "16", "--script",
+                            dir.Write("holds.txt", e2e::WithHolds("", holds))}));
+        const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<uint32_t> kinds;
         const std::map<uint32_t, std::string> md5s = RequestedMd5s(peer, kinds);

@@ -68,11 +68,15 @@ TEST(CrashFactsE2ETest, ACrashAfterATripToTheBackgroundNamesItAndTheGamesCallers
 
     // The second run, without a server, has the capture on from the kept strategy at once; later it
     // goes to the background and comes back, and then it is ended by SIGSEGV.
-    const std::string script = dir.Write("trip.txt", "300 resign-active\n330 become-active\n");
+    // The kept strategy switches the capture on from a thread of the client's: the run holds before
+    // the trip until it has.
+    const std::string script = dir.Write("trip.txt", "290 hold " + dir.Path() + "/capturing\n"
+                                                     "300 resign-active\n330 become-active\n");
     std::vector<std::string> args = run;
     args.insert(args.end(), {"--script", script});
     e2e::Started second = e2e::StartHalvorn(dir, e2e::With(args));
     const bool on = e2e::WaitForOutput(second, "Analytics: crash capture on");
+    dir.Write("capturing", "");
     const bool resigned = on && e2e::WaitForOutput(second, "Application will resign active");
     // The start's own activation comes first; the script's follows the resignation.
     const bool back =

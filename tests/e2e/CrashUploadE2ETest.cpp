@@ -86,15 +86,37 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
 
     // The next start: a trip to the background at 65 virtual seconds would take a waiting real-time
     // batch along with the exit event, so the batch that carries the statistics alone left before.
-    // Away, the clock goes back to 16 ms steps.
+    // Away, the clock goes back to 16 ms steps. The client works on threads of its own while the
+    // game's steps cost little real time, so the run holds twice: at 4 s, until the kept strategy has
+    // switched both modules on and the server has answered the strategy query; and just before 65 s,
+    // until the peer has the user information, the crash upload and the statistics.
     const size_t before = peer.Requests().size();
     const std::string away = std::to_string(kUploadE2EFrameAt65s);
-    const std::string script =
-        dir.Write("away.txt", e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
-                                  std::to_string(kUploadE2EFrameAt65s + 300) + " quit\n");
-    const e2e::RunResult second =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
-                                        "--analytics-server", server}));
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds = {
+        {e2e::LongStepFrame(0, 4000), dir.Path() + "/started",
+         [&] {
+             return e2e::OutputHas(started, "Analytics: crash capture on") &&
+                    e2e::OutputHas(started, "Analytics: event module on") &&
+                    !UploadE2ERequests(peer, before, 200).empty();
+         }},
+        {kUploadE2EFrameAt65s - 1, dir.Path() + "/uploaded", [&] {
+             bool statistics = false;
+             for (const AnalyticsHttpPeer::Logged& batch : UploadE2ERequests(peer, before, 11)) {
+                 for (const testpeers::AnalyticsPeerEvent& event : batch.events) {
+                     statistics = statistics || event.eventName == "vesk_CrashStatistics";
+                 }
+             }
+             return statistics && !UploadE2ERequests(peer, before, 110).empty() &&
+                    !UploadE2ERequests(peer, before, 206).empty();
+         }}};
+    const std::string script = dir.Write(
+        "away.txt", e2e::WithHolds(e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
+                                       std::to_string(kUploadE2EFrameAt65s + 300) + " quit\n",
+                                   holds));
+    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                                                script, "--analytics-server", server}));
+    const e2e::RunResult second = e2e::WaitHalvornReleasing(started, holds);
     ASSERT_EQ(second.status, 0) << second.err;
 
     const std::vector<AnalyticsHttpPeer::Logged> userInfo = UploadE2ERequests(peer, before, 110);
@@ -138,14 +160,19 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
 
     // A third start finds nothing waiting: the user information goes, and with it the decision
     // that no crash waits (a crash upload would follow it at once); the run goes on well past it, to 48
-    // virtual seconds.
+    // virtual seconds, holding at 47 s until the peer has it.
     const size_t third = peer.Requests().size();
+    const std::vector<e2e::HoldRelease> informing = {
+        {e2e::LongStepFrame(0, 47000), dir.Path() + "/informed",
+         [&] { return !UploadE2ERequests(peer, third, 110).empty(); }}};
     const std::string later = dir.Write(
-        "later.txt", e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 48000)) + " quit\n");
+        "later.txt", e2e::WithHolds(e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 48000)) +
+                                        " quit\n",
+                                    informing));
     e2e::Started again = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                            "--script", later, "--analytics-server", server}));
-    const bool informed = e2e::WaitUntil([&] { return !UploadE2ERequests(peer, third, 110).empty(); }, 60);
-    const e2e::RunResult last = e2e::WaitHalvorn(again);
+    const e2e::RunResult last = e2e::WaitHalvornReleasing(again, informing);
+    const bool informed = !UploadE2ERequests(peer, third, 110).empty();
     peer.Stop();
     ASSERT_EQ(last.status, 0) << last.err;
     EXPECT_TRUE(informed) << UploadE2ECommands(peer) << "\n" << last.err;

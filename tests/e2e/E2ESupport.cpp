@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -265,9 +266,13 @@ RunResult WaitHalvorn(Started& run, int deadlineSeconds) {
     return result;
 }
 
+bool OutputHas(const Started& run, const std::string& fragment) {
+    return ReadWhole(run.errPath).find(fragment) != std::string::npos;
+}
+
 bool WaitForOutput(const Started& run, const std::string& fragment, int deadlineSeconds) {
     for (long waited = 0; waited < deadlineSeconds * 100L; ++waited) {
-        if (ReadWhole(run.errPath).find(fragment) != std::string::npos) {
+        if (OutputHas(run, fragment)) {
             return true;
         }
         siginfo_t ended{};
@@ -704,6 +709,54 @@ std::string WithHolds(const std::string& script, const std::vector<HoldRelease>&
         merged += std::get<3>(entry);
     }
     return merged;
+}
+
+bool LoopbackDrained(uint16_t port) {
+    std::istringstream table(ReadWhole("/proc/net/tcp"));
+    std::string line;
+    std::getline(table, line); // the head
+    while (std::getline(table, line)) {
+        // "sl: local_address rem_address st tx_queue:rx_queue ...", addresses as hex IP:PORT.
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        if (!(fields >> slot >> local >> remote >> state >> queues)) {
+            continue;
+        }
+        const size_t colon = local.find(':');
+        const size_t split = queues.find(':');
+        if (colon == std::string::npos || split == std::string::npos || state == "0A" /* listening */) {
+            continue;
+        }
+        if (std::stoul(local.substr(colon + 1), nullptr, 16) == port &&
+            std::stoul(queues.substr(split + 1), nullptr, 16) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const std::string& name, const Started& run,
+                                       uint16_t port, const std::function<void()>& syncWithPeer, int from, int to,
+                                       int every) {
+    // Whether the peer caught up says something only while the run holds: released any earlier, a
+    // hold would let the run go on before the requests sent up to its frame were answered. One hold
+    // is looked at at a time, in order, so that the log is read once a poll.
+    auto next = std::make_shared<size_t>(0);
+    std::vector<HoldRelease> holds;
+    for (int frame = from; frame <= to; frame += every) {
+        const size_t index = holds.size();
+        const std::string path = dir.Path() + "/" + name + "-" + std::to_string(frame);
+        holds.push_back({frame, path, [&run, port, syncWithPeer, next, index, path] {
+                             if (*next != index || !OutputHas(run, "holds until " + path + " exists") ||
+                                 !LoopbackDrained(port)) {
+                                 return false;
+                             }
+                             syncWithPeer();
+                             ++*next;
+                             return true;
+                         }});
+    }
+    return holds;
 }
 
 RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds) {

@@ -25,6 +25,10 @@ constexpr int kShotFrame = 460;
 constexpr int kSwitchFrame = 480;
 constexpr int kCloseFrame = 520;
 constexpr int kFrames = 560;
+// Up to where the game holds until the peer has caught up, and how often.
+constexpr int kLastHold = 400;
+constexpr int kHoldEvery = 4;
+static_assert(kLastHold < kSetupFrame, "the holds come before the script's own lines");
 
 constexpr e2e::Rgb kSky{0x5B, 0xC0, 0xEB};
 constexpr e2e::Rgb kSilver{0xD8, 0xDC, 0xE4};
@@ -71,23 +75,37 @@ struct OptionsRun {
     e2e::Png shot;
     std::string options; // the options file after the run
     bool loginRecord = false;
+    int holdLines = 0; // the script's hold lines, all before its own lines
 };
 
 // A run on the home in dir, logged in to peer, with the script's lines; the screenshot at kShotFrame.
 OptionsRun RunOptions(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& lines,
                       int frames = kFrames) {
+    static int runs = 0; // names each run's hold files apart from those of the runs before in dir
     OptionsRun result;
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return result;
     }
     const std::string shot = dir.Path() + "/options.png";
-    const std::string script =
-        dir.Write("script.txt", std::to_string(kSetupFrame) + " click SetupButton\n" +
-                                    std::to_string(kShotFrame) + " screenshot " + shot + "\n" + lines);
-    result.run = e2e::RunHalvorn(
+    // The login, the account's data and the hall's requests are a chain of answers that come in real
+    // time: up to the setup button the game holds every few frames until the peer has answered all
+    // it was sent, so that the hall has settled at the same frame however slow the peer's thread.
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds =
+        e2e::CaughtUpHolds(dir, "caught-up" + std::to_string(++runs), started, peer.Port(),
+                           [&peer] { peer.Commands(); }, 2, kLastHold, kHoldEvery);
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds(std::to_string(kSetupFrame) + " click SetupButton\n" +
+                                         std::to_string(kShotFrame) + " screenshot " + shot + "\n" + lines,
+                                     holds));
+    started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0", "HALVORN_AUTO_LOGIN="});
+    result.run = e2e::WaitHalvornReleasing(started, holds);
+    result.holdLines = static_cast<int>(holds.size());
+    // What the run sent last may still wait in the peer's socket.
+    EXPECT_TRUE(e2e::WaitUntil([&peer] { return e2e::LoopbackDrained(peer.Port()); }));
     peer.Stop();
     result.trace = e2e::ParseTrace(dir.Read("events.txt"));
     result.shot = e2e::ReadPng(shot);
@@ -144,14 +162,15 @@ TEST(OptionsE2ETest, LogoutLeadsToTheLoginButtonsWithoutLoggingInAgain) {
     GameServerPeer peer;
     // The login page is back well before its Zimo button (the one shown without the other app) is
     // looked for, on the run's last frame: the press has no time to lead anywhere.
-    const int logoutLine = 3;
-    const int buttonLine = 4;
     const int last = kSwitchFrame + 200;
     const OptionsRun run = RunOptions(DemoPeer(peer), dir,
                                       std::to_string(kSwitchFrame) + " click Btn_Logout\n" +
                                           std::to_string(last) + " click ZimoLogin_Btn2\n",
                                       last + 1);
     ASSERT_EQ(run.run.status, 0) << run.run.err;
+    // The script's lines after the holds: setup, screenshot, logout, the Zimo button.
+    const int logoutLine = run.holdLines + 3;
+    const int buttonLine = run.holdLines + 4;
     const std::string& err = run.run.err;
     const size_t hall = err.find("WorldLoader: building world 3");
     ASSERT_NE(hall, std::string::npos) << err;

@@ -26,18 +26,32 @@ using testpeers::GameServerPeerFrame;
 // frame 557; paused there it never dies, and the clock steps 40 ms from frame 600 on. The heartbeat
 // timer's first minute of the game's clock, which starts a little after the program, ends before the
 // clock's 64th second.
+// Up to where the game holds until the peer has caught up, and how often.
+constexpr int kProfileLastHold = 590;
+constexpr int kProfileEvery = 4;
+
 TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute) {
     GameServerPeer peer;
     peer.UseDemoAccount();
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const std::string script = dir.Write("script.txt", "598 key Escape\n" + e2e::LongStepLine(600));
-    const e2e::RunResult run = e2e::RunHalvorn(
+    // The login, the account's data and the run's start are a chain of answers that come in real
+    // time: up to the run, the game holds every few frames until the peer has answered all it was
+    // sent, so that the runner is in place at the same frame however slow the peer's thread.
+    e2e::Started game;
+    const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
+        dir, "caught-up", game, peer.Port(), [&peer] { peer.Commands(); }, 2, kProfileLastHold, kProfileEvery);
+    const std::string script =
+        dir.Write("script.txt", e2e::WithHolds("598 key Escape\n" + e2e::LongStepLine(600), holds));
+    game = e2e::StartHalvorn(
         dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                         "--server-login", "A1", "--fixed-step", "16", "--seed", "1", "--script", script,
                         "--frames", std::to_string(e2e::LongStepFrame(600, 64000))}));
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(game, holds);
     ASSERT_EQ(run.status, 0) << run.err;
+    // What the run sent last (the run's beat) may still wait in the peer's socket.
+    EXPECT_TRUE(e2e::WaitUntil([&peer] { return e2e::LoopbackDrained(peer.Port()); }));
 
     EXPECT_NE(
         run.err.find("SplashUIComp: the account's data is in: best score 12000, coins 1500, crystals 30, "

@@ -85,6 +85,9 @@ void AnalyticsEventModule::onEnabledChanged(bool enabled) {
     startAppUsageReportTask();
     onAsynRefreshNetInfoCallBack();
     startRefreshNetfnfoTimer();
+    // Said once everything above is in place: from here on events are recorded, which whoever
+    // watches the log (the tests among them) may wait for.
+    r3aLog("Analytics: event module on");
 }
 
 bool AnalyticsEventModule::uploadModuleHistoryData() {
