@@ -163,8 +163,9 @@ TEST(AnalyticsEventsE2ETest, TheLaunchEventOfAFreshHomeLeavesInARealTimeBatchWit
         "launch.txt", e2e::WithHolds(e2e::LongStepLine(0) + away + " resign-active\n" + away + " step 16\n" +
                                          std::to_string(kEventsE2EFrameAt65s + 300) + " quit\n",
                                      holds));
-    run = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
-                                            "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
+    run = e2e::StartHalvorn(dir,
+                            e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", script,
+                                       "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     const e2e::RunResult result = e2e::WaitHalvornReleasing(run, holds);
     peer.Stop();
     ASSERT_EQ(result.status, 0) << result.err;
@@ -212,9 +213,9 @@ EventsE2EAway EventsE2ERunAway(const testsupport::TempDir& dir, AnalyticsHttpPee
                                        std::to_string(e2e::LongStepFrame(0, 3401 * 16) + 300) + " quit\n",
                                    holds));
     EventsE2EAway run;
-    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
-                                                away, "--analytics-server",
-                                                "127.0.0.1:" + std::to_string(peer.Port())}));
+    started =
+        e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script", away,
+                                          "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
     run.result = e2e::WaitHalvornReleasing(started, holds);
     for (const EventsE2EStoredRow& row : EventsE2EStored(dir.Path() + "/home/Documents/.analytics.db")) {
         run.storedNames.push_back(row.name);

@@ -297,10 +297,11 @@ TEST(AnalyticsSettingsE2ETest, TripsToTheBackgroundWithTheServerAwayKeepTheStore
     // before the first trip until it has.
     e2e::Started started;
     const std::vector<e2e::HoldRelease> holds = {
-        {99, dir.Path() + "/recording", [&started] { return e2e::OutputHas(started, "Analytics: event module on"); }}};
-    started = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
-                                                dir.Write("trips.txt", e2e::WithHolds(trips, holds)),
-                                                "--analytics-server", server}));
+        {99, dir.Path() + "/recording",
+         [&started] { return e2e::OutputHas(started, "Analytics: event module on"); }}};
+    started = e2e::StartHalvorn(
+        dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--script",
+                        dir.Write("trips.txt", e2e::WithHolds(trips, holds)), "--analytics-server", server}));
     const e2e::RunResult second = e2e::WaitHalvornReleasing(started, holds);
     ASSERT_EQ(second.status, 0) << second.err;
     size_t exits = 0;

@@ -58,14 +58,12 @@ CatalogueStart StartOnCatalogue(const testsupport::TempDir& dir, const std::stri
     // come in real time: the run holds every other frame until the peer has answered all it was
     // sent, so that the chain ends within the run's frames however slow the peer's thread.
     e2e::Started started;
-    const std::vector<e2e::HoldRelease> holds =
-        e2e::CaughtUpHolds(dir, name, started, peer.Port(),
-                           [&peer] { peer.Commands(); }, 2, kCatalogueLastHold, 2);
-    started =
-        e2e::StartHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                          "--server-login", "tester", "--frames", "160", "--fixed-step", "16",
-                                          "--trace-events", trace, "--script",
-                                          dir.Write("holds.txt", e2e::WithHolds("", holds))}));
+    const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
+        dir, name, started, peer.Port(), [&peer] { peer.Commands(); }, 2, kCatalogueLastHold, 2);
+    started = e2e::StartHalvorn(
+        dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                        "--server-login", "tester", "--frames", "160", "--fixed-step", "16", "--trace-events",
+                        trace, "--script", dir.Write("holds.txt", e2e::WithHolds("", holds))}));
     start.run = e2e::WaitHalvornReleasing(started, holds);
     start.trace = e2e::ParseTrace(dir.Read("events.txt"));
     for (const GameServerPeerFrame& frame : peer.Frames()) {

@@ -70,8 +70,8 @@ TEST(CrashFactsE2ETest, ACrashAfterATripToTheBackgroundNamesItAndTheGamesCallers
     // goes to the background and comes back, and then it is ended by SIGSEGV.
     // The kept strategy switches the capture on from a thread of the client's: the run holds before
     // the trip until it has.
-    const std::string script = dir.Write("trip.txt", "290 hold " + dir.Path() + "/capturing\n"
-                                                     "300 resign-active\n330 become-active\n");
+    const std::string hold = "290 hold " + dir.Path() + "/capturing\n";
+    const std::string script = dir.Write("trip.txt", hold + "300 resign-active\n330 become-active\n");
     std::vector<std::string> args = run;
     args.insert(args.end(), {"--script", script});
     e2e::Started second = e2e::StartHalvorn(dir, e2e::With(args));

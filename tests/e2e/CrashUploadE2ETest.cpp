@@ -165,10 +165,10 @@ TEST(CrashUploadE2ETest, TheStartAfterACrashUploadsItOnceWithTheUserInformationA
     const std::vector<e2e::HoldRelease> informing = {
         {e2e::LongStepFrame(0, 47000), dir.Path() + "/informed",
          [&] { return !UploadE2ERequests(peer, third, 110).empty(); }}};
-    const std::string later = dir.Write(
-        "later.txt", e2e::WithHolds(e2e::LongStepLine(0) + std::to_string(e2e::LongStepFrame(0, 48000)) +
-                                        " quit\n",
-                                    informing));
+    const std::string later =
+        dir.Write("later.txt", e2e::WithHolds(e2e::LongStepLine(0) +
+                                                  std::to_string(e2e::LongStepFrame(0, 48000)) + " quit\n",
+                                              informing));
     e2e::Started again = e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                                            "--script", later, "--analytics-server", server}));
     const e2e::RunResult last = e2e::WaitHalvornReleasing(again, informing);

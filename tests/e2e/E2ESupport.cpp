@@ -735,8 +735,9 @@ bool LoopbackDrained(uint16_t port) {
     return true;
 }
 
-std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const std::string& name, const Started& run,
-                                       uint16_t port, const std::function<void()>& syncWithPeer, int from, int to,
+std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const std::string& name,
+                                       const Started& run, uint16_t port,
+                                       const std::function<void()>& syncWithPeer, int from, int to,
                                        int every) {
     // Whether the peer caught up says something only while the run holds: released any earlier, a
     // hold would let the run go on before the requests sent up to its frame were answered. One hold

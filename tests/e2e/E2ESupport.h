@@ -277,20 +277,22 @@ private:
     cpu_set_t mBefore;
     bool mPinned = false;
 };
-// Whether every byte sent to the loopback peer listening on port has been read by it: none waits in
-// any of its connections, accepted or not (from /proc/net/tcp). A loopback send lands in the peer's
-// socket within the sender's call, so while a run holds, this tells the peer has read all the run
-// sent; a query of the peer made after it (which takes the peer's lock) then returns only once what
-// it read has been handled and answered. A hold's ready() that waits for this never waits for a
+// Whether every byte sent to the loopback peer listening on port (IPv4) has been read by it: none
+// waits in any of its connections, accepted or not (from /proc/net/tcp). A loopback send lands in the
+// peer's socket within the sender's call, so while a run holds, this tells the peer has read all the
+// run sent; a query of the peer made after it (which takes the peer's lock) then returns only once
+// what it read has been handled and answered. A hold's ready() that waits for this never waits for a
 // request the run has not sent, so holds of it may be put wherever answers must be in.
 bool LoopbackDrained(uint16_t port);
-// Holds at frames from, from + every, ... up to to (in files name-FRAME in dir), each let go once run holds at it (its log says
-// so), nothing waits unread in the sockets of the peer listening on port and then syncWithPeer() (a
-// query of the peer, which takes its lock) has returned: through a chain of requests each sent when
-// the answer to the one before is in, every link is answered within `every` frames however slow the
-// peer's thread. run may be started after the holds are made (they keep a reference to it).
-std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const std::string& name, const Started& run,
-                                       uint16_t port, const std::function<void()>& syncWithPeer, int from, int to,
+// Holds at frames from, from + every, ... up to to (in files name-FRAME in dir), each let go once run
+// holds at it (its log says so), nothing waits unread in the sockets of the peer listening on port
+// and then syncWithPeer() (a query of the peer, which takes its lock) has returned: through a chain
+// of requests each sent when the answer to the one before is in, every link is answered within
+// `every` frames however slow the peer's thread. run may be started after the holds are made (they
+// keep a reference to it).
+std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const std::string& name,
+                                       const Started& run, uint16_t port,
+                                       const std::function<void()>& syncWithPeer, int from, int to,
                                        int every);
 // The script's lines with each hold's line put in at its frame, before the script's own lines of
 // that frame (a script's frames never go backwards, so hold lines cannot simply be appended).

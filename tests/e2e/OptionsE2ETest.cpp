@@ -92,9 +92,9 @@ OptionsRun RunOptions(GameServerPeer& peer, const testsupport::TempDir& dir, con
     // time: up to the setup button the game holds every few frames until the peer has answered all
     // it was sent, so that the hall has settled at the same frame however slow the peer's thread.
     e2e::Started started;
-    const std::vector<e2e::HoldRelease> holds =
-        e2e::CaughtUpHolds(dir, "caught-up" + std::to_string(++runs), started, peer.Port(),
-                           [&peer] { peer.Commands(); }, 2, kLastHold, kHoldEvery);
+    const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
+        dir, "caught-up" + std::to_string(++runs), started, peer.Port(), [&peer] { peer.Commands(); }, 2,
+        kLastHold, kHoldEvery);
     const std::string script = dir.Write(
         "script.txt", e2e::WithHolds(std::to_string(kSetupFrame) + " click SetupButton\n" +
                                          std::to_string(kShotFrame) + " screenshot " + shot + "\n" + lines,

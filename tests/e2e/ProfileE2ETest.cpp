@@ -41,7 +41,8 @@ TEST(ProfileE2ETest, TheDemoAccountFillsTheProfileAndAPausedRunBeatsAtItsMinute)
     // sent, so that the runner is in place at the same frame however slow the peer's thread.
     e2e::Started game;
     const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
-        dir, "caught-up", game, peer.Port(), [&peer] { peer.Commands(); }, 2, kProfileLastHold, kProfileEvery);
+        dir, "caught-up", game, peer.Port(), [&peer] { peer.Commands(); }, 2, kProfileLastHold,
+        kProfileEvery);
     const std::string script =
         dir.Write("script.txt", e2e::WithHolds("598 key Escape\n" + e2e::LongStepLine(600), holds));
     game = e2e::StartHalvorn(
