@@ -14,10 +14,8 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace AnalyticsEventsE2ETestCases {
@@ -256,11 +254,7 @@ TEST(AnalyticsEventsE2ETest, TheExitEventStaysStoredAndTheNextRunUploadsItAtStar
         return std::vector<AnalyticsHttpPeer::Logged>(requests.begin() + static_cast<std::ptrdiff_t>(before),
                                                       requests.end());
     };
-    // Real time, only as a guard against a hang.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (EventsE2ESent(later(), 1, "vesk_appexited").empty() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    e2e::WaitUntil([&] { return !EventsE2ESent(later(), 1, "vesk_appexited").empty(); });
     e2e::SignalHalvorn(second, SIGTERM);
     const e2e::RunResult result = e2e::WaitHalvorn(second);
     peer.Stop();

@@ -15,7 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace AnalyticsTrafficE2ETestCases {
 
@@ -61,10 +60,9 @@ TEST(AnalyticsTrafficE2ETest, TheServerExchangeIsCountedUnderTheNetworkKindOfThe
             dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1", "--network", c.network,
                             "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
         const bool asked = peer.WaitForRequests(1, std::chrono::seconds(120));
-        // Real time, only as a guard against a hang: the count is written once the answer is in.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (asked && !TrafficE2EStored(home, c.countedExchanges) && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The count is written once the answer is in.
+        if (asked) {
+            e2e::WaitUntil([&] { return TrafficE2EStored(home, c.countedExchanges).has_value(); });
         }
         e2e::SignalHalvorn(started, SIGTERM);
         const e2e::RunResult result = e2e::WaitHalvorn(started);

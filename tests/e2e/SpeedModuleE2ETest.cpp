@@ -15,10 +15,8 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace SpeedModuleE2ETestCases {
@@ -93,12 +91,8 @@ TEST(SpeedModuleE2ETest, TheServersEchoTargetIsProbedAndItsResultUploadedUnderTh
     e2e::Started started =
         e2e::StartHalvorn(dir, e2e::With({"--headless", "--fixed-step", "16", "--seed", "1",
                                           "--analytics-server", "127.0.0.1:" + std::to_string(peer.Port())}));
-    // Real time, only as a guard against a hang: the result is written to the store 30 virtual
-    // seconds after the probe, then sent at once.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (SpeedE2EIpResults(peer.Requests()).empty() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // The result is written to the store 30 virtual seconds after the probe, then sent at once.
+    e2e::WaitUntil([&peer] { return !SpeedE2EIpResults(peer.Requests()).empty(); }, 150);
     e2e::SignalHalvorn(started, SIGTERM);
     const e2e::RunResult result = e2e::WaitHalvorn(started);
     peer.Stop();
