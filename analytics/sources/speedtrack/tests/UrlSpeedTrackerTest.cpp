@@ -200,8 +200,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
          nullptr, nullptr},
         {"closed port", Peer::Closed, SpeedEchoPeer::Mode::Exact, 1, 1, -10002, 0, 0, 0, kNo, kNo, kNo, kNo,
          nullptr, kConnectFailed},
-        {"unanswered handshake", Peer::BlackHole, SpeedEchoPeer::Mode::Exact, 1, 1, -10004, 0, 0, 0, kNo, kNo, kNo, kNo,
-         nullptr, kConnectFailed},
+        {"unanswered handshake", Peer::BlackHole, SpeedEchoPeer::Mode::Exact, 1, 1, -10004, 0, 0, 0, kNo, kNo,
+         kNo, kNo, nullptr, kConnectFailed},
         {"echo", Peer::Serving, SpeedEchoPeer::Mode::Exact, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0, nullptr,
          nullptr},
         {"echo split 1 + 10 + 11", Peer::Serving, SpeedEchoPeer::Mode::Split, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0,
@@ -220,8 +220,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedEchoPeer echo(c.mode);
         echo.SetCutBytes(c.cutBytes);
-        tracker().setTimeouts(c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes
-                                                                                                 : kPatient);
+        tracker().setTimeouts(
+            c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes : kPatient);
         const CasePort target(c.peer, echo);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
@@ -359,16 +359,18 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         {"no status line", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
          "no http status line in testConnectionSpeed"},
         {"closed port", Peer::Closed, SpeedHttpPeer::Mode::Silent, "", -10002, 0, false, kConnectFailed},
-        {"unanswered handshake", Peer::BlackHole, SpeedHttpPeer::Mode::Silent, "", -10004, 0, false, kConnectFailed},
+        {"unanswered handshake", Peer::BlackHole, SpeedHttpPeer::Mode::Silent, "", -10004, 0, false,
+         kConnectFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpeedHttpPeer http(c.mode);
         http.SetAnswer(c.answer);
-        tracker().setTimeouts(c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes
-                              : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
-                                  ? kAnswerThenNothing
-                                  : kPatient);
+        tracker().setTimeouts(
+            c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes
+            : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
+                ? kAnswerThenNothing
+                : kPatient);
         const CasePort target(c.peer, http);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
