@@ -1198,46 +1198,4 @@ bool GameServerPeer::WaitForFrames(size_t n, std::chrono::milliseconds timeout) 
     return mChanged.wait_for(lock, timeout, [&] { return mFrames.size() >= n; });
 }
 
-BlackHoleLoopbackPort::BlackHoleLoopbackPort() {
-    // A backlog of 0 still queues one finished handshake; two fillers make sure the queue is full
-    // before anyone else knocks.
-    mFd = ListenLoopback(mPort, 0);
-    if (mFd < 0) {
-        return;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(mPort);
-    for (int i = 0; i < 2; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd >= 0) {
-            (void)connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-            mFillers.push_back(fd);
-        }
-    }
-    // The queue is full once the listener holds a finished handshake, which a busy machine may
-    // take a while to process: a filler that sees its handshake end has not yet been queued.
-    // Waited for as such (a listener's TCP information counts its queue), with a guard against a
-    // hang far above any machine's delay.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < end) {
-        tcp_info info{};
-        socklen_t length = sizeof(info);
-        if (getsockopt(mFd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || info.tcpi_unacked >= 1) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-BlackHoleLoopbackPort::~BlackHoleLoopbackPort() {
-    for (int fd : mFillers) {
-        close(fd);
-    }
-    if (mFd >= 0) {
-        close(mFd);
-    }
-}
-
 } // namespace testpeers

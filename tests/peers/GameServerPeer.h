@@ -11,6 +11,7 @@
 #include "GameServerPeerNotices.h"
 #include "GameServerPeerWorldMatch.h"
 #include "LoopbackServer.h"
+#include "PeerLoopback.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -389,23 +390,6 @@ private:
     uint32_t mLoginsAccepted = UINT32_MAX; // logins past this many are refused with mLaterLogin
     PeerLoginReply mLaterLogin;
     bool mByteByByte = false;
-};
-
-/// A loopback port whose connects neither complete nor fail: it listens with a full accept queue,
-/// so the kernel drops every further handshake. Held while the object lives.
-class BlackHoleLoopbackPort {
-public:
-    BlackHoleLoopbackPort();
-    ~BlackHoleLoopbackPort();
-    BlackHoleLoopbackPort(const BlackHoleLoopbackPort&) = delete;
-    BlackHoleLoopbackPort& operator=(const BlackHoleLoopbackPort&) = delete;
-
-    uint16_t Port() const { return mPort; }
-
-private:
-    int mFd = -1;
-    std::vector<int> mFillers;
-    uint16_t mPort = 0;
 };
 
 } // namespace testpeers

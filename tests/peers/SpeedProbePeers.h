@@ -153,26 +153,4 @@ private:
     std::string mAnswer;
 };
 
-/// A listening port whose queue of connections waiting to be accepted is full, so that a new
-/// connection attempt stays unanswered: it listens with the smallest backlog, never accepts, and
-/// fills the queue with connections of its own. Held while the object lives.
-class FullBacklogListener {
-public:
-    FullBacklogListener();
-    ~FullBacklogListener();
-    FullBacklogListener(const FullBacklogListener&) = delete;
-    FullBacklogListener& operator=(const FullBacklogListener&) = delete;
-
-    /// False when the port could not be set up or its queue would not fill.
-    bool Start();
-    uint16_t Port() const { return mPort; }
-
-private:
-    void CloseAll();
-
-    int mListenFd = -1;
-    uint16_t mPort = 0;
-    std::vector<int> mFillers;
-};
-
 } // namespace testpeers

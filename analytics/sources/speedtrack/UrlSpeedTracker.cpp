@@ -322,10 +322,10 @@ void HttpExchange(NSDomainMonitor& record, const sockaddr_in& address, const std
     record.setNetWaitTime(t4 - t3);
 
     // The rest is counted until the server closes, as the request asks; a server that keeps
-    // sending or keeps the connection open is given one receive time-out for all of it.
+    // sending or keeps the connection open is given one time-out for all of it.
     std::string head(1, static_cast<char>(buffer[0]));
     int64_t count = 0;
-    const SteadyClock::time_point deadline = DeadlineIn(limits.receiveMs);
+    const SteadyClock::time_point deadline = DeadlineIn(limits.restMs);
     Received piece;
     do {
         piece = ReceiveBefore(probe.fd(), buffer, sizeof(buffer), false, deadline);
@@ -469,7 +469,7 @@ std::shared_ptr<NSIPMonitor> UrlSpeedTracker::testIPConnection(const std::shared
 
     // The rest may come in pieces; only its end within the time-out counts.
     const Received rest = ReceiveBefore(probe.fd(), response.data() + 1, kEchoRequestBytes - 1, true,
-                                        DeadlineIn(limits.receiveMs));
+                                        DeadlineIn(limits.restMs));
     const int32_t received = static_cast<int32_t>(1 + rest.bytes);
     record->setNetFlowUsed(static_cast<int32_t>(kEchoRequestBytes) + received);
     record->setDownFlow(received);
@@ -595,8 +595,9 @@ void UrlSpeedTracker::setTimeouts(const Timeouts& timeouts) {
     mConnectMs = std::max(timeouts.connectMs, 1);
     mSendMs = std::max(timeouts.sendMs, 1);
     mReceiveMs = std::max(timeouts.receiveMs, 1);
+    mRestMs = std::max(timeouts.restMs, 1);
 }
 
 UrlSpeedTracker::Timeouts UrlSpeedTracker::timeouts() const {
-    return Timeouts{mConnectMs.load(), mSendMs.load(), mReceiveMs.load()};
+    return Timeouts{mConnectMs.load(), mSendMs.load(), mReceiveMs.load(), mRestMs.load()};
 }

@@ -57,8 +57,11 @@ public:
         int32_t connectMs = 30000;
         /// Each send.
         int32_t sendMs = 40000;
-        /// Each receive; an HTTP answer after its first byte must also end within this time.
+        /// Each receive, the wait for an answer's first byte included.
         int32_t receiveMs = 40000;
+        /// The rest of an answer after its first byte, as a whole: the echo's other bytes, or an
+        /// HTTP answer up to the server's close.
+        int32_t restMs = 40000;
     };
 
     /// The process's tracker, made on first use and never released.
@@ -118,4 +121,5 @@ private:
     std::atomic<int32_t> mConnectMs{Timeouts().connectMs};
     std::atomic<int32_t> mSendMs{Timeouts().sendMs};
     std::atomic<int32_t> mReceiveMs{Timeouts().receiveMs};
+    std::atomic<int32_t> mRestMs{Timeouts().restMs};
 };

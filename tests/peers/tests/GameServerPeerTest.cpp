@@ -1328,8 +1328,10 @@ TEST(BlackHoleLoopbackPortTest, ConnectsNeitherCompleteNorFail) {
     address.sin_port = htons(hole.Port());
     EXPECT_NE(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     EXPECT_EQ(errno, EINPROGRESS);
+    // Past the first retry of the handshake (a second after the first try), which is dropped
+    // as well.
     pollfd wait{fd, POLLOUT, 0};
-    EXPECT_EQ(poll(&wait, 1, 50), 0) << "still connecting";
+    EXPECT_EQ(poll(&wait, 1, 1500), 0) << "still connecting";
     close(fd);
 }
 

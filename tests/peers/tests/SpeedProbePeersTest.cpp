@@ -19,7 +19,6 @@
 namespace SpeedProbePeersTestCases {
 
 using testpeers::AnalyticsPeerTestBytes;
-using testpeers::FullBacklogListener;
 using testpeers::ParseSpeedEchoRequest;
 using testpeers::SpeedEchoPeer;
 using testpeers::SpeedHttpPeer;
@@ -212,22 +211,6 @@ TEST(SpeedHttpPeerTest, SilentAndHoldingPeersLeaveTheConnectionOpen) {
         EXPECT_EQ(received, mode == SpeedHttpPeer::Mode::Silent ? "" : "HTTP/1.1 200 OK\r\n\r\n");
         close(fd);
     }
-}
-
-TEST(FullBacklogListenerTest, ConnectionAttemptsStayUnanswered) {
-    FullBacklogListener listener;
-    ASSERT_TRUE(listener.Start());
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(listener.Port());
-    ASSERT_NE(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    EXPECT_EQ(errno, EINPROGRESS);
-    pollfd writable = {fd, POLLOUT, 0};
-    EXPECT_EQ(poll(&writable, 1, 300), 0) << "the connection was answered";
-    close(fd);
 }
 
 } // namespace SpeedProbePeersTestCases

@@ -15,6 +15,7 @@
 #include "NSHostSource.h"
 #include "NSIPMonitor.h"
 #include "NSIPSource.h"
+#include "PeerLoopback.h"
 #include "SpeedProbePeers.h"
 #include "TestSupport.h"
 #include "UrlSpeedTracker.h"
@@ -72,8 +73,8 @@ std::string LocalUrl(int64_t port, const std::string& rest) {
 }
 
 // Where a table case sends its probe: to its peer, to a port that refuses connections, or to a
-// port whose backlog is full.
-enum class Peer { Serving, Closed, Backlog };
+// port that never answers a handshake.
+enum class Peer { Serving, Closed, BlackHole };
 
 class CasePort {
 public:
@@ -87,9 +88,9 @@ public:
                 mPort = mClosed.Port();
                 mReady = mPort != 0;
                 break;
-            case Peer::Backlog:
-                mReady = mBacklog.Start();
-                mPort = mBacklog.Port();
+            case Peer::BlackHole:
+                mPort = mHole.Port();
+                mReady = mPort != 0;
                 break;
         }
     }
@@ -98,22 +99,22 @@ public:
 
 private:
     testpeers::ClosedLoopbackPort mClosed;
-    testpeers::FullBacklogListener mBacklog;
+    testpeers::BlackHoleLoopbackPort mHole;
     bool mReady = false;
     uint16_t mPort = 0;
 };
 
 // The probes run on a clock that stands still, so every duration measured is 0 and every one not
 // measured stays -1. Their time-outs are waits of real time on the socket: a probe the peer ends
-// (an answer, a close) waits as long as the peer may take on the busiest machine; only a probe
-// that nothing but a time-out can end runs with short ones.
+// (an answer, a close) waits as long as the peer may take on the busiest machine; only what
+// nothing but a time-out can end runs with short ones.
 constexpr int32_t kPatientMs = static_cast<int32_t>(testsupport::kHangGuardMs);
-const UrlSpeedTracker::Timeouts kPatient{kPatientMs, kPatientMs, kPatientMs};
-// Nothing ever comes: a silent peer, a handshake the full backlog drops.
-const UrlSpeedTracker::Timeouts kNothingComes{300, 2000, 300};
-// Some of the answer comes, then nothing more (or too slowly): the answer's first byte must come
-// within the receive time-out, which must still end the probe.
-const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, 5000};
+const UrlSpeedTracker::Timeouts kPatient{kPatientMs, kPatientMs, kPatientMs, kPatientMs};
+// Nothing ever comes: a silent peer, a handshake nobody answers.
+const UrlSpeedTracker::Timeouts kNothingComes{300, 2000, 300, 300};
+// The answer's first byte comes, however late, then the rest never ends (the server neither
+// closes nor stops dribbling): only the bound on the rest can end the probe.
+const UrlSpeedTracker::Timeouts kAnswerThenNothing{kPatientMs, kPatientMs, kPatientMs, 1000};
 
 class UrlSpeedTrackerTest : public ::testing::Test {
 protected:
@@ -137,10 +138,12 @@ TEST(UrlSpeedTrackerSettingsTest, TimeoutsDefaultToTheClientsValuesAndStayPositi
     EXPECT_EQ(defaults.connectMs, 30000);
     EXPECT_EQ(defaults.sendMs, 40000);
     EXPECT_EQ(defaults.receiveMs, 40000);
-    tracker.setTimeouts({0, -5, 250});
+    EXPECT_EQ(defaults.restMs, 40000);
+    tracker.setTimeouts({0, -5, 250, 0});
     EXPECT_EQ(tracker.timeouts().connectMs, 1);
     EXPECT_EQ(tracker.timeouts().sendMs, 1);
     EXPECT_EQ(tracker.timeouts().receiveMs, 250);
+    EXPECT_EQ(tracker.timeouts().restMs, 1);
     tracker.setTimeouts(UrlSpeedTracker::Timeouts());
 }
 
@@ -197,8 +200,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
          nullptr, nullptr},
         {"closed port", Peer::Closed, SpeedEchoPeer::Mode::Exact, 1, 1, -10002, 0, 0, 0, kNo, kNo, kNo, kNo,
          nullptr, kConnectFailed},
-        {"full backlog", Peer::Backlog, SpeedEchoPeer::Mode::Exact, 1, 1, -10004, 0, 0, 0, kNo, kNo, kNo, kNo,
-         nullptr, kConnectFailed},
+        {"unanswered handshake", Peer::BlackHole, SpeedEchoPeer::Mode::Exact, 1, 1, -10004, 0, 0, 0, kNo, kNo,
+         kNo, kNo, nullptr, kConnectFailed},
         {"echo", Peer::Serving, SpeedEchoPeer::Mode::Exact, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0, nullptr,
          nullptr},
         {"echo split 1 + 10 + 11", Peer::Serving, SpeedEchoPeer::Mode::Split, 1, 1, 0, 44, 22, 22, 0, 0, 0, 0,
@@ -217,8 +220,8 @@ TEST_F(UrlSpeedTrackerTest, IpProbesAgainstThePeers) {
         SCOPED_TRACE(c.name);
         SpeedEchoPeer echo(c.mode);
         echo.SetCutBytes(c.cutBytes);
-        tracker().setTimeouts(c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
-                                                                                                 : kPatient);
+        tracker().setTimeouts(
+            c.mode == SpeedEchoPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes : kPatient);
         const CasePort target(c.peer, echo);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
@@ -356,16 +359,18 @@ TEST_F(UrlSpeedTrackerTest, HttpProbeOutcomesAgainstThePeers) {
         {"no status line", Peer::Serving, SpeedHttpPeer::Mode::AnswerAndClose, "hello\r\n", -10005, 7, true,
          "no http status line in testConnectionSpeed"},
         {"closed port", Peer::Closed, SpeedHttpPeer::Mode::Silent, "", -10002, 0, false, kConnectFailed},
-        {"full backlog", Peer::Backlog, SpeedHttpPeer::Mode::Silent, "", -10004, 0, false, kConnectFailed},
+        {"unanswered handshake", Peer::BlackHole, SpeedHttpPeer::Mode::Silent, "", -10004, 0, false,
+         kConnectFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpeedHttpPeer http(c.mode);
         http.SetAnswer(c.answer);
-        tracker().setTimeouts(c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::Backlog ? kNothingComes
-                              : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
-                                  ? kAnswerThenNothing
-                                  : kPatient);
+        tracker().setTimeouts(
+            c.mode == SpeedHttpPeer::Mode::Silent || c.peer == Peer::BlackHole ? kNothingComes
+            : c.mode == SpeedHttpPeer::Mode::AnswerAndHold || c.mode == SpeedHttpPeer::Mode::Dribble
+                ? kAnswerThenNothing
+                : kPatient);
         const CasePort target(c.peer, http);
         ASSERT_TRUE(target.Ready());
         const uint16_t port = target.Port();
