@@ -11,6 +11,7 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerCollection.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +65,13 @@ void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pa
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string trace = out.dir.Path() + "/events.txt";
-    out.run = e2e::RunHalvorn(
+    // The hall takes the script's presses once the login's and the hall's requests are answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(out.dir, peer);
+    out.run = e2e::RunHalvornHeld(
         out.dir,
-        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, out.dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0"});
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
+                                     out.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        holds, {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     out.trace = e2e::ParseTrace(out.dir.Read("events.txt"));
 }

@@ -4,6 +4,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 
@@ -91,15 +92,20 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
     ASSERT_TRUE(updates.StartThread());
     testsupport::TempDir dir;
     const std::string shot = dir.Path() + "/box.png";
-    const std::string script = dir.Write("script.txt", "203 screenshot " + shot +
-                                                           "\n"
-                                                           "213 touch-down 3 480 446\n"
-                                                           "215 touch-up 3 480 446\n"
-                                                           "243 quit\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    // The version check goes out as the start-up begins; its answer opens the box.
+    const std::vector<e2e::HoldRelease> holds = {
+        {190, dir.Path() + "/checked", [&updates] { return updates.RequestCount() >= 1; }}};
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("203 screenshot " + shot +
+                                                                          "\n"
+                                                                          "213 touch-down 3 480 446\n"
+                                                                          "215 touch-up 3 480 446\n"
+                                                                          "243 quit\n",
+                                                                      holds));
+    const e2e::RunResult run = e2e::RunHalvornHeld(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
                         "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
-                        dir.Path() + "/events.txt"}));
+                        dir.Path() + "/events.txt"}),
+        holds);
     updates.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("PopupGUI: This version is too old. Please download the latest one."),
@@ -156,7 +162,11 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
     const std::string toast = dir.Path() + "/toast.png";
     const std::string blank = dir.Path() + "/blank.png";
     const std::string waiting = dir.Path() + "/waiting.png";
-    const std::string script = dir.Write("script.txt", "728 screenshot " + toast +
+    // The menu starts the run once the login's and the hall's requests are answered; play starts
+    // with the answer to the run's start (400), asked for about frame 345.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, 420, peer, testpeers::kStartRunCmd, 2));
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("728 screenshot " + toast +
                                                            "\n"
                                                            "733 post 5/85\n"
                                                            "753 touch-down 3 480 420\n"
@@ -167,11 +177,13 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
                                                            "838 screenshot " +
                                                            waiting +
                                                            "\n"
-                                                           "843 quit\n");
-    const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                        "--server-login", "runner", "--fixed-step", "16", "--seed", "1",
-                                        "--script", script}));
+                                                           "843 quit\n",
+                                                                      holds));
+    const e2e::RunResult run = e2e::RunHalvornHeld(
+        dir,
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "runner",
+                   "--fixed-step", "16", "--seed", "1", "--script", script}),
+        holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: tip: The frame rate is low: effects were lowered."), 1u)
         << run.err;

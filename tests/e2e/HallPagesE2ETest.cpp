@@ -8,6 +8,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,10 @@ struct HallRun {
 };
 
 // Runs the game logged in to peer on a home that has seen the tutorial, the hall's guide and the mail
-// hint, playing lines (frame, action; "shot NAME" takes the screenshot NAME), for frames frames.
+// hint, playing lines (frame, action; "shot NAME" takes the screenshot NAME), for frames frames. The
+// run holds until the login's and the hall's requests are answered, and at each of holds.
 void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-             int frames, const std::vector<std::string>& env = {}) {
+             int frames, const std::vector<std::string>& env = {}, std::vector<e2e::HoldRelease> holds = {}) {
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return;
@@ -55,10 +57,13 @@ void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<in
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string trace = hall.dir.Path() + "/events.txt";
-    hall.run = e2e::RunHalvorn(
+    const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(hall.dir, peer);
+    holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
+    hall.run = e2e::RunHalvornHeld(
         hall.dir,
-        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, hall.dir.Write("script.txt", script))),
-        [&] {
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
+                                     hall.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        holds, [&] {
             std::vector<std::string> all = {"HALVORN_AUTO_RUN=0"};
             all.insert(all.end(), env.begin(), env.end());
             return all;
@@ -113,7 +118,9 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
     lines.emplace_back(kEscapeMailFrame, "key Escape");
     lines.emplace_back(kEscapeMailFrame + 40, "shot back2");
     HallRun hall;
-    RunHall(hall, peer, lines, kHallFrames);
+    // The mails in before the mailbox is closed.
+    RunHall(hall, peer, lines, kHallFrames, {},
+            {e2e::AnsweredHold(hall.dir, kMailFrame + 20, peer, testpeers::kMailListCmd)});
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
 
     // Every page the hall's entries lead to has its layout now: the menu names none as missing.
@@ -351,8 +358,9 @@ TEST(HallPagesE2ETest, TheTalkBubbleShowsOverAClearHallOnly) {
              {1700, "click Tips_Panel"}},
             1720);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
+    // The script's own lines come after the hall's two hold lines.
     const auto clicked = [&hall](int line) {
-        const std::string said = "Script line " + std::to_string(line) + ": click Tips_Panel at (";
+        const std::string said = "Script line " + std::to_string(line + 2) + ": click Tips_Panel at (";
         return hall.run.err.find(said) != std::string::npos;
     };
     EXPECT_FALSE(clicked(1)) << "the bubble under the notices\n" << hall.run.err;

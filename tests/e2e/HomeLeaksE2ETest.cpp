@@ -9,6 +9,7 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerNotices.h"
+#include "HallHolds.h"
 #include "HttpTestPeer.h"
 #include "TestSupport.h"
 
@@ -88,14 +89,17 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
         testsupport::TempDir dir;
         e2e::WriteTutorialDone(dir);
         const std::string shots = dir.Path() + "/";
-        // Line numbers: 2 the way back, 4 the text notice's ok, 6 the Match page, 7 a notice over it.
-        const std::string script =
-            dir.Write("script.txt", "300 screenshot " + shots + "loading.png\n" + "310 " + c.line + "\n" +
+        // The notices come once the login's and the hall's requests are answered. Line numbers after
+        // the two hold lines: 4 the way back, 6 the text notice's ok, 8 the Match page, 9 a notice over it.
+        const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+        const std::string script = dir.Write(
+            "script.txt", e2e::WithHolds("300 screenshot " + shots + "loading.png\n" + "310 " + c.line + "\n" +
                                         "330 screenshot " + shots + "back.png\n" + "340 click btn_ok\n" +
                                         "360 screenshot " + shots + "hall.png\n" + "380 click PVP_Button\n" +
-                                        "700 click btn_ok\n");
-        const e2e::RunResult run = e2e::RunHalvorn(
-            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
+                                        "700 click btn_ok\n",
+                                        holds));
+        const e2e::RunResult run = e2e::RunHalvornHeld(
+            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)), holds,
             {"HALVORN_AUTO_RUN=0"});
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
@@ -114,9 +118,9 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
 
         // The text notice came over the hall and was closed by its own button; nothing came over
         // the Match page.
-        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 4)) << "the next notice over the hall\n" << run.err;
-        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 6)) << "the hall's Match button\n" << run.err;
-        EXPECT_FALSE(e2e::ScriptClickFound(run.err, 7)) << "a notice over the Match page\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 6)) << "the next notice over the hall\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 8)) << "the hall's Match button\n" << run.err;
+        EXPECT_FALSE(e2e::ScriptClickFound(run.err, 9)) << "a notice over the Match page\n" << run.err;
         // Each notice reported shown once, in the order shown.
         EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 5}, {1, 2}})) << run.err;
         // The notices' turn ended once, before the Match page.
@@ -143,16 +147,20 @@ TEST(HomeLeaksE2ETest, AMailboxWebNoticeLoadingGoesWithHome) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string shots = dir.Path() + "/";
-    // The mailbox, its notice tab (the third toggle), the notice's row.
-    const std::string script =
-        dir.Write("script.txt", "300 click NewsButton\n400 click 485 154\n440 click lab_Text\n"
-                                "480 screenshot " +
-                                    shots +
-                                    "loading.png\n490 click Home_Button\n"
-                                    "510 screenshot " +
-                                    shots + "back.png\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 520, dir.Path() + "/events.txt", script)),
+    // The mailbox, its notice tab (the third toggle), the notice's row; the hall once the login's and
+    // the hall's requests are answered, the tab once the mailbox's mails are in.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, 320, peer, testpeers::kMailListCmd));
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds("300 click NewsButton\n400 click 485 154\n440 click lab_Text\n"
+                                     "480 screenshot " +
+                                         shots +
+                                         "loading.png\n490 click Home_Button\n"
+                                         "510 screenshot " +
+                                         shots + "back.png\n",
+                                     holds));
+    const e2e::RunResult run = e2e::RunHalvornHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 520, dir.Path() + "/events.txt", script)), holds,
         {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;

@@ -8,6 +8,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,9 @@ InfoRun RunInfoPages() {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
-    // The login week comes over the hall first.
-    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
+    // The login week comes over the hall first, once the login's and the hall's requests are answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("300 click btn_close\n"
                                                        "340 click FeedbackButton\n"
                                                        "380 screenshot " + shots + "feedback.png\n"
                                                        "390 click meb_box\n"
@@ -55,9 +57,10 @@ InfoRun RunInfoPages() {
                                                        "540 click pan_Active\n"
                                                        "580 screenshot " + shots + "active.png\n"
                                                        "590 click CancelBtn\n"
-                                                       "630 screenshot " + shots + "hall.png\n");
-    info.run = e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 640, dir.Path() + "/events.txt", script)),
-                               {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error"});
+                                                       "630 screenshot " + shots + "hall.png\n", holds));
+    info.run = e2e::RunHalvornHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 640, dir.Path() + "/events.txt", script)), holds,
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error"});
     peer.Stop();
     info.feedback = e2e::ReadPng(shots + "feedback.png");
     info.active = e2e::ReadPng(shots + "active.png");
@@ -148,10 +151,12 @@ OptionsPagesRun RunFromTheOptions(const testsupport::TempDir& dir, const std::st
         return result;
     }
     e2e::WriteTutorialDone(dir, {false, true});
-    const std::string script =
-        dir.Write("script.txt", std::to_string(kSetupFrame) + " click SetupButton\n" + lines);
-    result.run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
+    // The hall takes the press once the login's and the hall's requests are answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds(std::to_string(kSetupFrame) + " click SetupButton\n" + lines, holds));
+    result.run = e2e::RunHalvornHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)), holds,
         {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     result.trace = e2e::ParseTrace(dir.Read("events.txt"));

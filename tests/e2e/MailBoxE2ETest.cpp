@@ -5,7 +5,9 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "GameServerPeerCodec.h"
 #include "GameServerPeerNotices.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +62,18 @@ struct MailRun {
     std::vector<e2e::Png> shots;
 };
 
+// The mailbox opens at frame 300 and asks for its mails at once; its rows need them.
+constexpr int kMailsInFrame = 320;
+// A heart taken (one or all) at frame 400 is asked for (406) at once.
+constexpr int kHeartTakenFrame = 420;
+constexpr uint32_t kTakeHeartCmd = 406;
+
 // A run logged in to peer playing lines (frame, action) and taking a screenshot at each frame of
-// shotFrames, for frames frames.
+// shotFrames, for frames frames. It holds until the login's, the hall's and the mailbox's requests
+// are answered, and at each (frame, command) of answered until that command is answered.
 MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-                const std::vector<int>& shotFrames, int frames) {
+                const std::vector<int>& shotFrames, int frames,
+                const std::vector<std::pair<int, uint32_t>>& answered = {}) {
     MailRun mail;
     // The login notices are modal over the hall: the mailbox's notices stay, the login ones go.
     std::vector<testpeers::PeerNotice> notices = testpeers::GameServerPeerNotices::DemoNotices("");
@@ -89,9 +99,14 @@ MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::stri
     for (const auto& [frame, action] : all) {
         script += std::to_string(frame) + " " + action + "\n";
     }
-    const std::string path = dir.Write("script.txt", script);
-    mail.run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)),
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, kMailsInFrame, peer, testpeers::kMailListCmd));
+    for (const auto& [frame, command] : answered) {
+        holds.push_back(e2e::AnsweredHold(dir, frame, peer, command));
+    }
+    const std::string path = dir.Write("script.txt", e2e::WithHolds(script, holds));
+    mail.run = e2e::RunHalvornHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)), holds,
         {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     for (size_t i = 0; i < shotFrames.size(); ++i) {
@@ -107,7 +122,7 @@ TEST(MailBoxE2ETest, TheMailboxTakesOneHeartAndTheHallBadgeFalls) {
     peer.UseDemoMailbox(1, 0);
     const MailRun run =
         RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}, {480, "click btn_Back"}},
-                {290, 390, 470, 560}, 580);
+                {290, 390, 470, 560}, 580, {{kHeartTakenFrame, kTakeHeartCmd}});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     ASSERT_EQ(run.shots.size(), 4u);
     for (const e2e::Png& shot : run.shots) {
@@ -134,7 +149,8 @@ TEST(MailBoxE2ETest, TheHeartsTakenToastLeavesTheTitleAndTabsClear) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.UseDemoMailbox(2, 1);
-    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_AllRe"}}, {450}, 460);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_AllRe"}}, {450}, 460,
+                                {{kHeartTakenFrame, kTakeHeartCmd}});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     ASSERT_EQ(run.shots.size(), 1u);
     ASSERT_TRUE(run.shots[0].ok) << run.run.err;
@@ -157,7 +173,8 @@ TEST(MailBoxE2ETest, TheHeartTakenToastLeavesTakeAllFree) {
     peer.UseDemoAccount();
     peer.SetLoginDays(0);
     peer.UseDemoMailbox(3, 0);
-    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}}, {450}, 460);
+    const MailRun run = RunMail(peer, {{300, "click NewsButton"}, {400, "click btn_Heart"}}, {450}, 460,
+                                {{kHeartTakenFrame, kTakeHeartCmd}});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     ASSERT_EQ(run.shots.size(), 1u);
     ASSERT_TRUE(run.shots[0].ok) << run.run.err;

@@ -7,6 +7,8 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "GameServerPeerShare.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +47,17 @@ struct MallRun {
 };
 
 constexpr int kShopFrame = 530;
+// The draw pressed at frame 600 is asked for (an action, 140) at once; the exchange confirmed at 840
+// is asked for (a purchase, 118) once its box has gone, by frame 865.
+constexpr int kDrawnFrame = 620;
+constexpr int kExchangedFrame = 890;
 
 // Runs the game logged in to peer: the hall, the match mode page (its result page closed first),
 // then its shop button, followed by lines (frame, action; "shot NAME" takes the screenshot NAME),
-// for frames frames; the texts' language column is language.
+// for frames frames; the texts' language column is language. The run holds until the login's and
+// the hall's requests are answered, and at each of holds.
 void RunMall(MallRun& mall, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-             int frames, const std::string& language = "0") {
+             int frames, const std::string& language = "0", std::vector<e2e::HoldRelease> holds = {}) {
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return;
@@ -67,10 +74,13 @@ void RunMall(MallRun& mall, GameServerPeer& peer, const std::vector<std::pair<in
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string trace = mall.dir.Path() + "/events.txt";
-    mall.run = e2e::RunHalvorn(
+    const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(mall.dir, peer);
+    holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
+    mall.run = e2e::RunHalvornHeld(
         mall.dir,
-        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, mall.dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
+                                     mall.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        holds, {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
     peer.Stop();
     mall.trace = e2e::ParseTrace(mall.dir.Read("events.txt"));
 }
@@ -115,7 +125,9 @@ TEST(PointMallE2ETest, ADrawAndAnExchangeArePaidWithThePagesPoints) {
              {840, "click btn_ok"},
              {930, "click btn_confirm"},
              {990, "shot exchanged"}},
-            1020);
+            1020, "0",
+            {e2e::AnsweredHold(mall.dir, kDrawnFrame, peer, testpeers::GameServerPeerShare::kActionCmd),
+             e2e::AnsweredHold(mall.dir, kExchangedFrame, peer, testpeers::GameServerPeerShare::kPurchaseCmd)});
     const e2e::RunResult& run = mall.run;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(peer.PointMallDraws(), 1u) << run.err;
@@ -154,7 +166,8 @@ TEST(PointMallE2ETest, TheDrawsResultIsSharedThroughTheSharePanel) {
              {840, "shot panel"},
              {860, "click ReturnButton"},
              {940, "shot back"}},
-            960);
+            960, "0",
+            {e2e::AnsweredHold(mall.dir, kDrawnFrame, peer, testpeers::GameServerPeerShare::kActionCmd)});
     const e2e::RunResult& run = mall.run;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_GE(CountFrom(mall.trace, "10/428", "Share", 740), 1u) << run.err;

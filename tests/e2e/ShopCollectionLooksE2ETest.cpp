@@ -7,6 +7,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCollection.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +100,13 @@ void Walk(const char* language) {
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string tracePath = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), kFrames, tracePath, dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+    // The hall takes the walk's presses once the login's and the hall's requests are answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const e2e::RunResult run = e2e::RunHalvornHeld(
+        dir,
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), kFrames, tracePath,
+                                     dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        holds, {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
     peer.Stop();
     if (run.status != 0) {
         ADD_FAILURE() << run.err;

@@ -9,6 +9,7 @@
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
 #include "GameServerPeerShop.h"
+#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,12 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     }
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string trace = dir.Path() + "/events.txt";
+    // The hall takes the script's presses once the login's and the hall's requests are answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
     std::vector<std::string> args =
-        e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", script));
+        e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", e2e::WithHolds(script, holds)));
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    const e2e::RunResult run = e2e::RunHalvornHeld(dir, e2e::With(args), holds, {"HALVORN_AUTO_RUN=0"});
     peer.Stop();
     return run;
 }

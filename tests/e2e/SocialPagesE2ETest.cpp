@@ -5,6 +5,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "HallHolds.h"
 #include "HttpTestPeer.h"
 #include "TestSupport.h"
 
@@ -33,9 +34,10 @@ struct SocialRun {
 };
 
 // Runs the game logged in to peer on a home past the tutorial and the hall's guides, playing lines
-// (frame, action; "shot NAME" takes the screenshot NAME) for frames frames.
+// (frame, action; "shot NAME" takes the screenshot NAME) for frames frames. The run holds until the
+// login's and the hall's requests are answered, and at each of holds.
 void RunSocial(SocialRun& social, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-               int frames) {
+               int frames, std::vector<e2e::HoldRelease> holds = {}) {
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
         return;
@@ -48,10 +50,13 @@ void RunSocial(SocialRun& social, GameServerPeer& peer, const std::vector<std::p
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string trace = social.dir.Path() + "/events.txt";
-    social.run = e2e::RunHalvorn(
+    const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(social.dir, peer);
+    holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
+    social.run = e2e::RunHalvornHeld(
         social.dir,
-        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace, social.dir.Write("script.txt", script))),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"});
+        e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
+                                     social.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        holds, {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"});
     peer.Stop();
     social.trace = e2e::ParseTrace(social.dir.Read("events.txt"));
 }
@@ -66,6 +71,11 @@ std::vector<std::string> SocialBodies(const GameServerPeer& peer, uint32_t cmd) 
     }
     return bodies;
 }
+
+// The nearby entry pressed at frame 410 and locating allowed at 450 ask for the nearby ranking (304)
+// at once; what the later lines see is its answer.
+constexpr uint32_t kNearbyCmd = 304;
+constexpr int kNearbyInFrame = 470;
 
 void UseQuietSocialAccount(GameServerPeer& peer) {
     peer.UseDemoAccount();
@@ -95,7 +105,9 @@ TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
                {610, "click pan_HeadPreview"},
                {660, "click CancelBtn"},
                {700, "shot hall"}},
-              710);
+              710,
+              {e2e::AnsweredHold(social.dir, 430, peer, 145),
+               {580, social.dir.Path() + "/zoomed", [&pictures] { return pictures.Answered("/picture/friend02/140") >= 1; }}});
     pictures.Stop();
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the friend's pets are asked for once";
@@ -135,7 +147,10 @@ TEST(SocialPagesE2ETest, TheNearbyRankingFromTheHall) {
                {900, "shot cleared"},
                {910, "click 480 446"}, // confirm the message
                {960, "shot hall"}},
-              970);
+              970,
+              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
+               e2e::AnsweredHold(social.dir, 630, peer, kNearbyCmd, 2),
+               e2e::AnsweredHold(social.dir, 880, peer, testpeers::GameServerPeerSocial::kClearPositionCmd)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 304), (std::vector<std::string>{"0000000000000000", "0000000000000002"}));
     EXPECT_EQ(SocialBodies(peer, 308).size(), 1u);
@@ -169,7 +184,8 @@ TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
                {640, "shot nearby-card"},
                {650, "click btn_throwMessage"},
                {690, "shot nearby-card-notes"}},
-              700);
+              700,
+              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
     for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
@@ -214,7 +230,9 @@ TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
                {710, "click 560 230"},
                {760, "click CancelBtn"},
                {800, "shot nearby-reloaded"}},
-              810);
+              810,
+              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
+               e2e::AnsweredHold(social.dir, 590, peer, kNearbyCmd, 2)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 304),
               (std::vector<std::string>{"0000000000000000", "0000000000000002", "0000000000000000"}));
@@ -261,7 +279,9 @@ TEST(SocialPagesE2ETest, ANoteToANearbyPlayerWithTheZoomedPicture) {
                {810, "shot note-typed"},
                {820, "click btn_Send"},
                {880, "shot note-sent"}},
-              890);
+              890,
+              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
+               e2e::AnsweredHold(social.dir, 840, peer, testpeers::GameServerPeerSocial::kSendNoteCmd)});
     pictures.Stop();
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     // The rows ask for the small size (the link's kind picks 40 or 100); only the zoom asks for
@@ -296,7 +316,9 @@ TEST(SocialPagesE2ETest, TheNotesPanelReadsAndDeletesNotes) {
                {600, "shot notes-list"},
                {610, "click Btn_Msg_Empty"},
                {660, "shot notes-deleted"}},
-              670);
+              670,
+              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
+               e2e::AnsweredHold(social.dir, 630, peer, testpeers::GameServerPeerSocial::kDeleteMailsCmd)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 208),
               (std::vector<std::string>{"000000040000000100000001", "000000040000000300000001"}));
