@@ -786,11 +786,13 @@ std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const tes
                              {{120, 1}, {147, 1}, {126, 10}})};
 }
 
-std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer) {
-    std::vector<HoldRelease> holds = AccountHolds(dir, peer, 120);
-    holds.push_back(AnsweredSentHold(dir, "hall-asked", 280, "WorldLoader: building world 3", peer,
+std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                   int loginFrame, int hallFrame) {
+    std::vector<HoldRelease> holds = AccountHolds(dir, peer, loginFrame);
+    holds.push_back(AnsweredSentHold(dir, "hall-asked", hallFrame, "WorldLoader: building world 3", peer,
                                      {{300, 1}, {210, 1}, {568, 1}, {566, 1}, {539, 1}}));
-    holds.push_back(AnsweredSentHold(dir, "hall-list-asked", 285, "WorldLoader: world 3 loaded", peer, {{310, 1}}));
+    holds.push_back(
+        AnsweredSentHold(dir, "hall-list-asked", hallFrame + 5, "WorldLoader: world 3 loaded", peer, {{310, 1}}));
     return holds;
 }
 

@@ -305,9 +305,10 @@ std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const tes
                                       int loginFrame);
 // The holds of an online run (OnlineRunArgs; its script's own lines from frame 286 on) of the demo
 // account on a home past the tutorial, up to the hall's page: the login and the account's data
-// (AccountHolds at frame 120), then the hall's first requests (sent as the main menu's world is
-// built) at frame 280 and its list, 310 (asked once the classic list's answer is in), at 285.
-std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer);
+// (AccountHolds at loginFrame), then the hall's first requests (sent as the main menu's world is
+// built) at hallFrame and its list, 310 (asked once the classic list's answer is in), 5 frames on.
+std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                   int loginFrame = 120, int hallFrame = 280);
 // Starts a run as StartHalvorn does and waits for it as WaitHalvornReleasing does (the holds' lines
 // must be in its script).
 RunResult RunReleasing(const testsupport::TempDir& dir, std::vector<std::string> args, std::vector<std::string> extraEnv,
