@@ -11,7 +11,6 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerCollection.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,11 +66,11 @@ void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pa
     const std::string trace = out.dir.Path() + "/events.txt";
     // The hall takes the script's presses once the login's and the hall's requests are answered.
     const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(out.dir, peer);
-    out.run = e2e::RunHalvornHeld(
+    out.run = e2e::RunReleasing(
         out.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     out.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
-        holds, {"HALVORN_AUTO_RUN=0"});
+                                     out.dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0"},
+        holds);
     peer.Stop();
     out.trace = e2e::ParseTrace(out.dir.Read("events.txt"));
 }

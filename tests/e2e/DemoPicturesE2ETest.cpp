@@ -31,11 +31,12 @@ e2e::RunResult RunPictures(const testsupport::TempDir& dir, GameServerPeer& peer
         return {};
     }
     e2e::WriteTutorialDone(dir, {false, true});
-    e2e::RunResult run = e2e::RunHalvorn(
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    e2e::RunResult run = e2e::RunReleasing(
         dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
-                                     dir.Write("script.txt", e2e::ShotScript(dir, lines)))),
-        {"HALVORN_AUTO_RUN=0"});
+                                     dir.Write("script.txt", e2e::WithHolds(e2e::ShotScript(dir, lines), holds)))),
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     return run;
 }

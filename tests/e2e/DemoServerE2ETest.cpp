@@ -33,15 +33,19 @@ TEST(DemoServerE2ETest, ABoughtPropChangesItsCountAndThePurse) {
     const std::string shot = dir.Path() + "/bought.png";
     // The login week comes over the hall first; the second row's buy button, under the list's head,
     // is the head start's, after the running gift box.
-    const std::string script = dir.Write("script.txt", "300 click btn_close\n"
-                                                       "400 click ClassicButton\n"
-                                                       "430 click GamePlayButton\n"
-                                                       "480 click 895 351\n"
-                                                       "540 screenshot " +
-                                                           shot + "\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    // The run holds until the hall's data is in, and after the buy button until the purchase is answered.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, "bought", 500, peer, {{118, 1}}));
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("300 click btn_close\n"
+                                                                      "400 click ClassicButton\n"
+                                                                      "430 click GamePlayButton\n"
+                                                                      "480 click 895 351\n"
+                                                                      "540 screenshot " +
+                                                                          shot + "\n",
+                                                                      holds));
+    const e2e::RunResult run = e2e::RunReleasing(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 560, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Props in the bag: 3001: 3 to 4"), std::string::npos) << run.err;
@@ -62,12 +66,15 @@ TEST(DemoServerE2ETest, ARoleThePurseCannotPayBringsTheNotEnoughBox) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
     // The role page's fourth entry, Flames, 210 px apart from 60 px in, its middle 264 px down.
-    const std::string script = dir.Write("script.txt", "400 click RoleButton\n"
-                                                       "460 click 790 264\n"
-                                                       "520 click btn_ok\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, "refused", 650, peer, {{118, 1}}));
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("400 click RoleButton\n"
+                                                                      "460 click 790 264\n"
+                                                                      "520 click btn_ok\n",
+                                                                      holds));
+    const e2e::RunResult run = e2e::RunReleasing(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 660, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0"});
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();
@@ -88,11 +95,14 @@ TEST(DemoServerE2ETest, TheEggHatchesAPetThatTheHatchPopUpShows) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string shot = dir.Path() + "/hatched.png";
-    const std::string script =
-        dir.Write("script.txt", "400 click PetButton\n460 click PruchaseBtn\n570 screenshot " + shot + "\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, "hatched", 540, peer, {{118, 1}}));
+    const std::string script = dir.Write(
+        "script.txt",
+        e2e::WithHolds("400 click PetButton\n460 click PruchaseBtn\n570 screenshot " + shot + "\n", holds));
+    const e2e::RunResult run = e2e::RunReleasing(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 580, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0"});
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();
@@ -117,11 +127,15 @@ TEST(DemoServerE2ETest, ARipeProductIsHarvestedOnceAndGrowsAgain) {
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
+    // The second tap comes once the harvest is answered, so that it meets the product growing again.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.push_back(e2e::AnsweredHold(dir, "harvested", 500, peer, {{140, 1}}));
     const std::string script = dir.Write(
-        "script.txt", "400 click PetButton\n460 click Icon_Prop_Button\n520 click Icon_Prop_Button\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+        "script.txt",
+        e2e::WithHolds("400 click PetButton\n460 click Icon_Prop_Button\n520 click Icon_Prop_Button\n", holds));
+    const e2e::RunResult run = e2e::RunReleasing(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 560, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0"});
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{101}) << run.err;

@@ -4,7 +4,6 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 
@@ -101,10 +100,10 @@ TEST(DialogsE2ETest, AnOutdatedBuildShowsAOneButtonBoxWhoseConfirmLetsTheStartUp
                                                                           "215 touch-up 3 480 446\n"
                                                                           "243 quit\n",
                                                                       holds));
-    const e2e::RunResult run = e2e::RunHalvornHeld(
+    const e2e::RunResult run = e2e::RunReleasing(
         dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
                         "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
-                        dir.Path() + "/events.txt"}),
+                        dir.Path() + "/events.txt"}), {},
         holds);
     updates.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
@@ -179,10 +178,10 @@ TEST(DialogsE2ETest, ALowFrameRateToastAndTheWaitOverlayOfAQuitOnlineRun) {
                                                            "\n"
                                                            "843 quit\n",
                                                                       holds));
-    const e2e::RunResult run = e2e::RunHalvornHeld(
+    const e2e::RunResult run = e2e::RunReleasing(
         dir,
         e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "runner",
-                   "--fixed-step", "16", "--seed", "1", "--script", script}),
+                   "--fixed-step", "16", "--seed", "1", "--script", script}), {},
         holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: tip: The frame rate is low: effects were lowered."), 1u)

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -785,6 +786,79 @@ RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& hol
     ended.store(true);
     releaser.join();
     return result;
+}
+
+HoldRelease AnsweredHold(const testsupport::TempDir& dir, const std::string& name, int frame,
+                         const testpeers::GameServerPeer& peer, std::vector<std::pair<uint32_t, size_t>> commands) {
+    return {frame, dir.Path() + "/" + name, [&peer, commands = std::move(commands)] {
+                return std::all_of(commands.begin(), commands.end(), [&peer](const auto& command) {
+                    return peer.CommandCount(command.first) >= command.second;
+                });
+            }};
+}
+
+HoldRelease AnsweredHold(const testsupport::TempDir& dir, int frame, const testpeers::GameServerPeer& peer,
+                         uint32_t command, size_t count) {
+    return AnsweredHold(dir, "answered-" + std::to_string(frame), frame, peer, {{command, count}});
+}
+
+bool RunLogged(const testsupport::TempDir& dir, const std::string& fragment) {
+    // The newest run's stderr: a test may run the game more than once in its folder.
+    std::filesystem::path newest;
+    std::filesystem::file_time_type newestTime{};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("run", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".err") == 0) {
+            const auto time = std::filesystem::last_write_time(entry.path(), error);
+            if (newest.empty() || time > newestTime) {
+                newest = entry.path();
+                newestTime = time;
+            }
+        }
+    }
+    std::ifstream in(newest);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !newest.empty() && text.find(fragment) != std::string::npos;
+}
+
+HoldRelease SentHold(const testsupport::TempDir& dir, const std::string& name, int frame, const std::string& sentLine,
+                     std::function<bool()> answered) {
+    const std::string path = dir.Path() + "/" + name;
+    return {frame, path, [&dir, path, sentLine, answered = std::move(answered)] {
+                // The game logs before it holds: once the hold is logged, so is the request if it went out.
+                return RunLogged(dir, "the loop holds until " + path + " exists") &&
+                       (!RunLogged(dir, sentLine) || answered());
+            }};
+}
+
+HoldRelease AnsweredSentHold(const testsupport::TempDir& dir, const std::string& name, int frame,
+                             const std::string& sentLine, const testpeers::GameServerPeer& peer,
+                             std::vector<std::pair<uint32_t, size_t>> commands) {
+    return SentHold(dir, name, frame, sentLine, AnsweredHold(dir, name, frame, peer, std::move(commands)).ready);
+}
+
+std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                      int loginFrame) {
+    return {AnsweredSentHold(dir, "logged-in", loginFrame, kLoginSentLine, peer, {{100, 1}}),
+            AnsweredSentHold(dir, "account-asked", loginFrame + 6, "SplashUIComp: logged in to the game server", peer,
+                             {{120, 1}, {147, 1}, {126, 10}})};
+}
+
+std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                   int loginFrame, int hallFrame) {
+    std::vector<HoldRelease> holds = AccountHolds(dir, peer, loginFrame);
+    holds.push_back(AnsweredSentHold(dir, "hall-asked", hallFrame, "WorldLoader: building world 3", peer,
+                                     {{300, 1}, {210, 1}, {568, 1}, {566, 1}, {539, 1}}));
+    holds.push_back(
+        AnsweredSentHold(dir, "hall-list-asked", hallFrame + 5, "WorldLoader: world 3 loaded", peer, {{310, 1}}));
+    return holds;
+}
+
+RunResult RunReleasing(const testsupport::TempDir& dir, std::vector<std::string> args, std::vector<std::string> extraEnv,
+                       const std::vector<HoldRelease>& holds) {
+    Started started = StartHalvorn(dir, std::move(args), std::move(extraEnv));
+    return WaitHalvornReleasing(started, holds);
 }
 
 std::vector<KelvraStoredEvent> KelvraStoredEvents(const std::string& dbPath) {

@@ -2,6 +2,7 @@
 
 // Running the halvorn binary from whole-program tests, and reading what it leaves behind.
 
+#include "GameServerPeer.h"
 #include "TestSupport.h"
 #include "UpdateServerPeer.h"
 
@@ -299,6 +300,44 @@ std::vector<HoldRelease> CaughtUpHolds(const testsupport::TempDir& dir, const st
 std::string WithHolds(const std::string& script, const std::vector<HoldRelease>& holds);
 // Waits for the started run as WaitHalvorn does, writing each hold's file once its ready() holds.
 RunResult WaitHalvornReleasing(Started& run, const std::vector<HoldRelease>& holds);
+// A hold at frame (its file dir + "/" + name) let go once the peer has answered each command at least
+// the given number of times.
+HoldRelease AnsweredHold(const testsupport::TempDir& dir, const std::string& name, int frame,
+                         const testpeers::GameServerPeer& peer, std::vector<std::pair<uint32_t, size_t>> commands);
+// Whether the newest run started in dir has logged fragment so far (its stderr, "run*.err").
+bool RunLogged(const testsupport::TempDir& dir, const std::string& fragment);
+// The line the game logs in the step it sends its login to the game server.
+inline constexpr const char* kLoginSentLine = "SplashUIComp: the platform login is in; logging in to the game server";
+// A hold at frame (its file dir + "/" + name) for a request whose sending the game logs with
+// sentLine: the start-up's steps take real time, so the request may not have gone out by the frame.
+// Let go once the game holds there and either has not logged sentLine (nothing to wait for) or
+// answered() holds.
+HoldRelease SentHold(const testsupport::TempDir& dir, const std::string& name, int frame, const std::string& sentLine,
+                     std::function<bool()> answered);
+// SentHold waiting until the peer has answered each command at least the given number of times.
+HoldRelease AnsweredSentHold(const testsupport::TempDir& dir, const std::string& name, int frame,
+                             const std::string& sentLine, const testpeers::GameServerPeer& peer,
+                             std::vector<std::pair<uint32_t, size_t>> commands);
+// The holds of a login to the demo account at loginFrame: the login, then the account's data
+// (asked in the step that logs the login's acceptance), 6 frames on.
+std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                      int loginFrame);
+// The holds of an online run (OnlineRunArgs; its script's own lines from frame 286 on) of the demo
+// account on a home past the tutorial, up to the hall's page: the login and the account's data
+// (AccountHolds at loginFrame), then the hall's first requests (sent as the main menu's world is
+// built) at hallFrame and its list, 310 (asked once the classic list's answer is in), 5 frames on.
+std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
+                                   int loginFrame = 120, int hallFrame = 280);
+// The lines HallHolds puts in before a script's own lines (those from frame 286 on), for a test
+// that finds its lines by number in the game's log.
+inline constexpr int kHallHoldLines = 4;
+// A hold at frame until the peer has answered its count-th request of command.
+HoldRelease AnsweredHold(const testsupport::TempDir& dir, int frame, const testpeers::GameServerPeer& peer,
+                         uint32_t command, size_t count = 1);
+// Starts a run as StartHalvorn does and waits for it as WaitHalvornReleasing does (the holds' lines
+// must be in its script).
+RunResult RunReleasing(const testsupport::TempDir& dir, std::vector<std::string> args, std::vector<std::string> extraEnv,
+                       const std::vector<HoldRelease>& holds);
 
 // One event of the small analytics client's store (a home's Documents/corvane_analysis.db): its
 // JSON text and its status (1 waiting, 2 being sent).

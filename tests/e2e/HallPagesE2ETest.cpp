@@ -8,7 +8,6 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,15 +58,15 @@ void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<in
     const std::string trace = hall.dir.Path() + "/events.txt";
     const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(hall.dir, peer);
     holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
-    hall.run = e2e::RunHalvornHeld(
+    hall.run = e2e::RunReleasing(
         hall.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     hall.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
-        holds, [&] {
+                                     hall.dir.Write("script.txt", e2e::WithHolds(script, holds)))), [&] {
             std::vector<std::string> all = {"HALVORN_AUTO_RUN=0"};
             all.insert(all.end(), env.begin(), env.end());
             return all;
-        }());
+        }(),
+        holds);
     peer.Stop();
     hall.trace = e2e::ParseTrace(hall.dir.Read("events.txt"));
 }
@@ -358,9 +357,9 @@ TEST(HallPagesE2ETest, TheTalkBubbleShowsOverAClearHallOnly) {
              {1700, "click Tips_Panel"}},
             1720);
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
-    // The script's own lines come after the hall's two hold lines.
+    // The script's own lines come after the hall's hold lines.
     const auto clicked = [&hall](int line) {
-        const std::string said = "Script line " + std::to_string(line + 2) + ": click Tips_Panel at (";
+        const std::string said = "Script line " + std::to_string(line + e2e::kHallHoldLines) + ": click Tips_Panel at (";
         return hall.run.err.find(said) != std::string::npos;
     };
     EXPECT_FALSE(clicked(1)) << "the bubble under the notices\n" << hall.run.err;

@@ -9,7 +9,6 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerNotices.h"
-#include "HallHolds.h"
 #include "HttpTestPeer.h"
 #include "TestSupport.h"
 
@@ -90,7 +89,7 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
         e2e::WriteTutorialDone(dir);
         const std::string shots = dir.Path() + "/";
         // The notices come once the login's and the hall's requests are answered. Line numbers after
-        // the two hold lines: 4 the way back, 6 the text notice's ok, 8 the Match page, 9 a notice over it.
+        // the hall's hold lines: 2 the way back, 4 the text notice's ok, 6 the Match page, 7 a notice over it.
         const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
         const std::string script = dir.Write(
             "script.txt", e2e::WithHolds("300 screenshot " + shots + "loading.png\n" + "310 " + c.line + "\n" +
@@ -98,9 +97,9 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
                                         "360 screenshot " + shots + "hall.png\n" + "380 click PVP_Button\n" +
                                         "700 click btn_ok\n",
                                         holds));
-        const e2e::RunResult run = e2e::RunHalvornHeld(
-            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)), holds,
-            {"HALVORN_AUTO_RUN=0"});
+        const e2e::RunResult run = e2e::RunReleasing(
+            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
+            {"HALVORN_AUTO_RUN=0"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
 
@@ -118,9 +117,9 @@ TEST(HomeLeaksE2ETest, ALoadingWebNoticeGoesWithTheWayBackAndTheNextNoticeComesO
 
         // The text notice came over the hall and was closed by its own button; nothing came over
         // the Match page.
-        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 6)) << "the next notice over the hall\n" << run.err;
-        EXPECT_TRUE(e2e::ScriptClickFound(run.err, 8)) << "the hall's Match button\n" << run.err;
-        EXPECT_FALSE(e2e::ScriptClickFound(run.err, 9)) << "a notice over the Match page\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, e2e::kHallHoldLines + 4)) << "the next notice over the hall\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, e2e::kHallHoldLines + 6)) << "the hall's Match button\n" << run.err;
+        EXPECT_FALSE(e2e::ScriptClickFound(run.err, e2e::kHallHoldLines + 7)) << "a notice over the Match page\n" << run.err;
         // Each notice reported shown once, in the order shown.
         EXPECT_EQ(peer.ShownNotices(), (std::vector<PeerNoticeShown>{{1, 5}, {1, 2}})) << run.err;
         // The notices' turn ended once, before the Match page.
@@ -159,9 +158,9 @@ TEST(HomeLeaksE2ETest, AMailboxWebNoticeLoadingGoesWithHome) {
                                          "510 screenshot " +
                                          shots + "back.png\n",
                                      holds));
-    const e2e::RunResult run = e2e::RunHalvornHeld(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 520, dir.Path() + "/events.txt", script)), holds,
-        {"HALVORN_AUTO_RUN=0"});
+    const e2e::RunResult run = e2e::RunReleasing(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 520, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png loading = e2e::ReadPng(shots + "loading.png");

@@ -8,7 +8,6 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +57,9 @@ InfoRun RunInfoPages() {
                                                        "580 screenshot " + shots + "active.png\n"
                                                        "590 click CancelBtn\n"
                                                        "630 screenshot " + shots + "hall.png\n", holds));
-    info.run = e2e::RunHalvornHeld(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 640, dir.Path() + "/events.txt", script)), holds,
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error"});
+    info.run = e2e::RunReleasing(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 640, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error"}, holds);
     peer.Stop();
     info.feedback = e2e::ReadPng(shots + "feedback.png");
     info.active = e2e::ReadPng(shots + "active.png");
@@ -155,9 +154,9 @@ OptionsPagesRun RunFromTheOptions(const testsupport::TempDir& dir, const std::st
     const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
     const std::string script = dir.Write(
         "script.txt", e2e::WithHolds(std::to_string(kSetupFrame) + " click SetupButton\n" + lines, holds));
-    result.run = e2e::RunHalvornHeld(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)), holds,
-        {"HALVORN_AUTO_RUN=0"});
+    result.run = e2e::RunReleasing(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     result.trace = e2e::ParseTrace(dir.Read("events.txt"));
     return result;

@@ -16,7 +16,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -83,6 +82,25 @@ size_t Logins(const testpeers::GameServerPeer& peer) {
 constexpr int kRefusalFrames = 240;
 constexpr int kDebugFrames = 400;
 constexpr int kComicFrames = 900;
+// After the logo (near frame 142) and the replay or the button the page presses by itself, and
+// before the first line that needs the login's answer.
+constexpr int kLoginSentFrame = 200;
+
+// The arguments of a script that holds nothing but the holds.
+std::vector<std::string> HoldingScript(const testsupport::TempDir& dir, const std::vector<e2e::HoldRelease>& holds) {
+    return {"--script", dir.Write("holds.txt", e2e::WithHolds("", holds))};
+}
+
+// A hold at kLoginSentFrame until the server has answered (or, silent, read) the first login.
+e2e::HoldRelease LoginHold(const testsupport::TempDir& dir, const testpeers::GameServerPeer& server) {
+    return e2e::AnsweredSentHold(dir, "logged-in", kLoginSentFrame, e2e::kLoginSentLine, server, {{100, 1}});
+}
+
+// A hold at kLoginSentFrame until the messaging app pressed by the start-up setting has answered.
+e2e::HoldRelease AppHold(const testsupport::TempDir& dir, testpeers::MessagingAppPeer& app, const std::string& name) {
+    return e2e::SentHold(dir, "answered", kLoginSentFrame, "SplashUIComp: the start-up setting presses the " + name,
+                         [&app] { return !app.Answered().empty(); });
+}
 
 // Taps at (x, y) on frame `at`, held three frames.
 std::string TapAt(int at, int x, int y) {
@@ -227,7 +245,9 @@ TEST(LoginE2ETest, EachRefusalShowsItsTextAndLogsOutWhereItMust) {
         ASSERT_TRUE(server.StartThread());
         testsupport::TempDir dir;
         dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
-        const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+        const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
+        const e2e::RunResult run =
+            RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Logins(server), 1u) << run.err;
         const std::vector<std::string> shown = e2e::DialogMessages(run.err);
@@ -245,7 +265,8 @@ TEST(LoginE2ETest, BusyServerLocksTheLoginForItsWait) {
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
-    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+    const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
     EXPECT_TRUE(HasRecord(dir));
@@ -267,7 +288,8 @@ TEST(LoginE2ETest, RedirectedLoginIsAcceptedThere) {
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<Server><ZimoServer><HostInfo Host=\"127.0.0.1\" Port=\"" +
                        std::to_string(second.Port()) + "\" Timeout=\"20\"/></ZimoServer></Server>\n");
-    const e2e::RunResult run = RunRoad(dir, first.Port(), 320);
+    const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, first)};
+    const e2e::RunResult run = RunRoad(dir, first.Port(), 320, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(first), 1u);
     ASSERT_EQ(Logins(second), 1u) << run.err;
@@ -290,8 +312,10 @@ TEST(LoginE2ETest, SilentServerFailsTheLoginWithANetworkError) {
     testsupport::TempDir dir;
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     LayConfig(dir, "<GetNoticeUrl>" + http.Url(kNoticePath) + "</GetNoticeUrl>\n");
-    // The logo, then 20 s of silence.
-    const e2e::RunResult run = RunRoad(dir, server.Port(), 140 + 1250 + 30);
+    // The logo, then 20 s of silence from the login on.
+    const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
+    const e2e::RunResult run =
+        RunRoad(dir, server.Port(), 140 + 1250 + 30, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 1u);
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10002"), 1u)
@@ -365,11 +389,11 @@ TEST(LoginE2ETest, PlatformFailure2002ShowsNothing) {
     ASSERT_TRUE(app.Start());
     testpeers::GameServerPeer server;
     ASSERT_TRUE(server.StartThread());
-    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, {},
-                                       {"HALVORN_URL_REGISTRY=" + registry.Path()}, "ostrell");
+    // The run holds until the app has answered, so that its refusal comes before the run's end.
+    const std::vector<e2e::HoldRelease> holds = {AppHold(dir, app, "Ostrell login")};
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds),
+                                       {"HALVORN_URL_REGISTRY=" + registry.Path()}, "ostrell", holds);
     ASSERT_EQ(run.status, 0) << run.err;
-    // The peer takes the URL on a thread of its own: on a loaded machine the game can end first.
-    EXPECT_TRUE(app.WaitReceived(1, std::chrono::seconds(10))) << run.err;
     EXPECT_EQ(app.Received().size(), 1u) << run.err;
     EXPECT_EQ(Logins(server), 0u);
     EXPECT_EQ(Joined(e2e::DialogMessages(run.err)), "") << run.err;
@@ -384,7 +408,8 @@ TEST(LoginE2ETest, KickOffReturnsToTheButtonsAndIsNotReplayed) {
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
-    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames);
+    const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 1u);
     EXPECT_EQ(e2e::DialogMessages(run.err).size(), 1u) << run.err;
@@ -441,8 +466,13 @@ TEST(LoginE2ETest, FirstZimoLoginPlaysTheComicThenEntersTheHall) {
     testpeers::GameServerPeer server;
     server.UseDemoAccount();
     ASSERT_TRUE(server.StartThread());
-    const e2e::RunResult run =
-        RunRoad(dir, server.Port(), kComicFrames, {}, {"HALVORN_URL_REGISTRY=" + registry.Path()}, "zimo");
+    // The app's answer, then the login it brings and the account's data.
+    std::vector<e2e::HoldRelease> holds = {AppHold(dir, app, "Zimo login")};
+    for (const e2e::HoldRelease& hold : e2e::AccountHolds(dir, server, kLoginSentFrame + 30)) {
+        holds.push_back(hold);
+    }
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kComicFrames, HoldingScript(dir, holds),
+                                       {"HALVORN_URL_REGISTRY=" + registry.Path()}, "zimo", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(Logins(server), 1u) << run.err;
     EXPECT_EQ(server.Frames()[0].head.openId, "comic-player");
@@ -491,11 +521,15 @@ TEST(LoginE2ETest, BusyServerCountsDownAndOnlyThenTakesTheZimoButton) {
     const std::string early = dir.Path() + "/early.png";
     const std::string later = dir.Path() + "/later.png";
     const std::string freed = dir.Path() + "/freed.png";
-    // Locked near frame 160 for 1875 frames.
-    const std::string script = dir.Write("script.txt", TapAt(260, kConfirmX, kConfirmY) + ShotAt(300, early) +
-                                                           ShotAt(620, later) + TapAt(700, kZimoX, kZimoY) +
-                                                           ShotAt(2070, freed) + TapAt(2080, kZimoX, kZimoY));
-    const e2e::RunResult run = RunRoad(dir, server.Port(), 2150, {"--script", script});
+    // Locked near frame 160 for 1875 frames; the second login goes out with the last tap.
+    const std::vector<e2e::HoldRelease> holds = {
+        LoginHold(dir, server), e2e::AnsweredHold(dir, "again", 2100, server, {{100, 2}})};
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds(TapAt(260, kConfirmX, kConfirmY) + ShotAt(300, early) + ShotAt(620, later) +
+                                         TapAt(700, kZimoX, kZimoY) + ShotAt(2070, freed) +
+                                         TapAt(2080, kZimoX, kZimoY),
+                                     holds));
+    const e2e::RunResult run = RunRoad(dir, server.Port(), 2150, {"--script", script}, {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 2u) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the login of platform 2 is locked for 30 s"), 2u)

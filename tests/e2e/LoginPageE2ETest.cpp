@@ -119,12 +119,16 @@ TEST(LoginPageE2ETest, AGameServerRefusalShowsItsBoxOverThePage) {
     ASSERT_TRUE(server.StartThread());
     testsupport::TempDir dir;
     const std::string box = dir.Path() + "/box.png";
+    // The run holds until the peer has answered the login, whose refusal's box the picture shows.
+    const std::vector<e2e::HoldRelease> holds = {
+        e2e::AnsweredSentHold(dir, "refused", 200, e2e::kLoginSentLine, server, {{100, 1}})};
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir,
-                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),
-                                   "--server-login", "closed-account", "--fixed-step", "16", "--seed", "1",
-                                   "--frames", std::to_string(kPageShot + 40), "--screenshot", box}),
-                        {"HALVORN_AUTO_LOGIN="});
+        e2e::RunReleasing(dir,
+                          e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(server.Port()),
+                                     "--server-login", "closed-account", "--fixed-step", "16", "--seed", "1",
+                                     "--frames", std::to_string(kPageShot + 40), "--screenshot", box, "--script",
+                                     dir.Write("script.txt", e2e::WithHolds("", holds))}),
+                          {"HALVORN_AUTO_LOGIN="}, holds);
     server.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "PopupGUI: New accounts are closed for now.(-12)"), 1u) << run.err;

@@ -7,7 +7,6 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerNotices.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +104,9 @@ MailRun RunMail(GameServerPeer& peer, const std::vector<std::pair<int, std::stri
         holds.push_back(e2e::AnsweredHold(dir, frame, peer, command));
     }
     const std::string path = dir.Write("script.txt", e2e::WithHolds(script, holds));
-    mail.run = e2e::RunHalvornHeld(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)), holds,
-        {"HALVORN_AUTO_RUN=0"});
+    mail.run = e2e::RunReleasing(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", path)),
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     for (size_t i = 0; i < shotFrames.size(); ++i) {
         mail.shots.push_back(e2e::ReadPng(dir.Path() + "/shot" + std::to_string(i) + ".png"));

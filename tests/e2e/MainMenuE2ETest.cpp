@@ -5,13 +5,13 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,16 +59,11 @@ struct MenuRun {
 };
 
 // Starts peer on its own thread and runs the game logged in to it for frames on a home that has
-// seen the tutorial, with HALVORN_AUTO_RUN set to autoRun and the script when there is one. The
-// script holds at each (frame, command, count) of answered until the peer has answered that many
-// requests of the command.
-struct Answered {
-    int frame;
-    uint32_t command;
-    size_t count;
-};
+// seen the tutorial, with HALVORN_AUTO_RUN set to autoRun and the script when there is one, put
+// into it the holds holdsIn makes for the run's folder.
+using HoldsIn = std::function<std::vector<e2e::HoldRelease>(const testsupport::TempDir& dir)>;
 MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std::string& script = "",
-                const std::vector<Answered>& answered = {}) {
+                const HoldsIn& holdsIn = nullptr) {
     MenuRun menu;
     if (!peer.StartThread()) {
         ADD_FAILURE() << "the game-server peer did not start";
@@ -76,14 +71,11 @@ MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std
     }
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::vector<e2e::HoldRelease> holds;
-    for (const Answered& hold : answered) {
-        holds.push_back(e2e::AnsweredHold(dir, hold.frame, peer, hold.command, hold.count));
-    }
+    const std::vector<e2e::HoldRelease> holds = holdsIn ? holdsIn(dir) : std::vector<e2e::HoldRelease>();
     const std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
                            script.empty() ? std::string() : dir.Write("script.txt", e2e::WithHolds(script, holds)));
-    menu.run = e2e::RunHalvornHeld(dir, e2e::With(args), holds, {std::string("HALVORN_AUTO_RUN=") + autoRun});
+    menu.run = e2e::RunReleasing(dir, e2e::With(args), {std::string("HALVORN_AUTO_RUN=") + autoRun}, holds);
     menu.trace = e2e::ParseTrace(dir.Read("events.txt"));
     return menu;
 }
@@ -164,9 +156,11 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
     // The hall's presses once the login's and the hall's requests are answered; the list's next page
     // (the click at frame + 60 asks for it at once) in before the run ends.
     const MenuRun menu = RunMenu(peer, frame + 180, "0", script,
-                                 {{e2e::kLoginHeldFrame, e2e::kLoginChainLastCmd, 1},
-                                  {e2e::kHallHeldFrame, e2e::kHallLastCmd, 1},
-                                  {frame + 90, 300, 2}});
+                                 [&peer, frame](const testsupport::TempDir& dir) {
+                                     std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+                                     holds.push_back(e2e::AnsweredHold(dir, frame + 90, peer, 300, 2));
+                                     return holds;
+                                 });
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     EXPECT_NE(menu.run.err.find("WorldLoader: building world 3"), std::string::npos) << menu.run.err;
@@ -244,7 +238,12 @@ TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
                 "500 click " + std::to_string(kBoxConfirmX) + " " + std::to_string(kBoxConfirmY) + "\n",
                 // The kick-off comes with the answer to the hall's match history (539), after which
                 // the hall asks for nothing more.
-                {{e2e::kLoginHeldFrame, e2e::kLoginChainLastCmd, 1}, {e2e::kHallHeldFrame, 539, 1}});
+                [&peer](const testsupport::TempDir& dir) {
+                    std::vector<e2e::HoldRelease> holds = e2e::AccountHolds(dir, peer, 120);
+                    holds.push_back(e2e::AnsweredSentHold(dir, "hall-asked", 280, "WorldLoader: building world 3",
+                                                          peer, {{539, 1}}));
+                    return holds;
+                });
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     const std::vector<std::string> shown = e2e::DialogMessages(menu.run.err);

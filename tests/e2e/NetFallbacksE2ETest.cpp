@@ -89,9 +89,12 @@ TEST(NetFallbacksE2ETest, AStartRefusedForAnUnknownReasonTellsThePlayer) {
         ASSERT_TRUE(peer.StartThread());
         testsupport::TempDir dir;
         e2e::WriteTutorialDone(dir);
-        const e2e::RunResult run = e2e::RunHalvorn(
-            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 600, dir.Path() + "/events.txt", "")),
-            {"HALVORN_AUTO_RUN=1"});
+        const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+        const e2e::RunResult run = e2e::RunReleasing(
+            dir,
+            e2e::With(e2e::OnlineRunArgs(peer.Port(), 600, dir.Path() + "/events.txt",
+                                         dir.Write("script.txt", e2e::WithHolds("", holds)))),
+            {"HALVORN_AUTO_RUN=1"}, holds);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err.find("WorldLoader: building world 8"), std::string::npos) << "no run starts";
         const std::string told = "The server did not start this run.(" + std::to_string(result) + ")";
@@ -119,11 +122,12 @@ TEST(NetFallbacksE2ETest, ALoginRefusedAfterTheLinkDroppedIsShownAndNotRetried) 
     for (int frame = 300; frame <= 1500; frame += 60) {
         script += std::to_string(frame) + " click btn_ok\n";
     }
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir,
-                        e2e::With(e2e::OnlineRunArgs(peer.Port(), 2400, dir.Path() + "/events.txt",
-                                                     dir.Write("script.txt", script))),
-                        {"HALVORN_AUTO_RUN=1"});
+        e2e::RunReleasing(dir,
+                          e2e::With(e2e::OnlineRunArgs(peer.Port(), 2400, dir.Path() + "/events.txt",
+                                                       dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+                          {"HALVORN_AUTO_RUN=1"}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
     size_t logins = 0;
     for (const uint32_t command : peer.Commands()) {

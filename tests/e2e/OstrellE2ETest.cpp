@@ -130,12 +130,17 @@ TEST(OstrellE2ETest, ARefusedLoginIsAnnouncedAndNothingIsSaved) {
         testpeers::GameServerPeer server;
         ASSERT_TRUE(server.StartThread());
         const std::string trace = dir.Path() + "/trace.txt";
-        const e2e::RunResult run =
-            e2e::RunHalvorn(dir,
-                            e2e::With({"--headless", "--platform-login", "ostrell", "--server",
-                                       "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace,
-                                       "--frames", "240", "--fixed-step", "16", "--seed", "1"}),
-                            folders.Env());
+        // The run holds until the app has answered the login it was asked for.
+        const std::vector<e2e::HoldRelease> holds = {
+            e2e::SentHold(dir, "answered", 200, "SplashUIComp: the start-up setting presses the Ostrell login",
+                          [&peer] { return !peer.Answered().empty(); })};
+        const e2e::RunResult run = e2e::RunReleasing(
+            dir,
+            e2e::With({"--headless", "--platform-login", "ostrell", "--server",
+                       "127.0.0.1:" + std::to_string(server.Port()), "--trace-events", trace, "--frames", "240",
+                       "--fixed-step", "16", "--seed", "1", "--script",
+                       dir.Write("script.txt", e2e::WithHolds("", holds))}),
+            folders.Env(), holds);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<e2e::TraceLine> lines = e2e::ParseTrace(dir.Read("trace.txt"));
         EXPECT_GE(Count(lines, "10/212"), 1u) << run.err;

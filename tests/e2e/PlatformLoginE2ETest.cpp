@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,8 +153,16 @@ TEST(PlatformLoginE2ETest, AnApprovedLoginOnEitherPasteboardIsTakenOnce) {
                                          trace, "--frames", "1000000", "--fixed-step", "16", "--seed", "1"}),
                               env);
         const bool loggedIn = e2e::WaitForOutput(started, "SplashUIComp: logged in to the game server");
-        // The late answer follows the first one; the game has read it once the app sent it.
+        // The late answer follows the first one; the game reads it on a thread of its own, so the run
+        // ends once the game has said it ignores it.
         const bool allAnswered = peer.WaitAnswered(c.general ? 2 : 1, std::chrono::seconds(20));
+        if (c.general) {
+            e2e::WaitUntil([&started] {
+                std::ifstream in(started.outPath);
+                const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                return out.find("a login answer nobody waits for is ignored") != std::string::npos;
+            });
+        }
         e2e::SignalHalvorn(started, SIGTERM);
         const e2e::RunResult run = e2e::WaitHalvorn(started);
         ASSERT_TRUE(loggedIn) << run.err;
@@ -192,14 +202,18 @@ TEST(PlatformLoginE2ETest, AnUnansweredLoginFailsWhenTheGameIsActiveAgain) {
     answer.kind = testpeers::MessagingAnswer::Kind::Silence;
     peer.SetAnswer(answer);
     ASSERT_TRUE(peer.Start());
-    // The login page presses the Zimo button once the logo has ended (frame 142).
-    const std::string script = dir.Write("script.txt", "150 become-active\n");
+    // The login page presses the Zimo button once the logo has ended (frame 142); the app takes its
+    // request on a thread of its own, and the run holds until it has.
+    const std::vector<e2e::HoldRelease> holds = {e2e::SentHold(
+        dir, "received", 152, "SplashUIComp: the start-up setting presses the Zimo login",
+        [&peer] { return !peer.Received().empty(); })};
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("150 become-active\n", holds));
     const std::string trace = dir.Path() + "/trace.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
+    const e2e::RunResult run = e2e::RunReleasing(
         dir,
         e2e::With({"--headless", "--platform-login", "zimo", "--script", script, "--trace-events", trace,
                    "--frames", "154", "--fixed-step", "16", "--seed", "1"}),
-        registry.Env());
+        registry.Env(), holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(peer.WaitReceived(1, std::chrono::milliseconds(0))) << run.err;
     const std::vector<e2e::TraceLine> lines = e2e::ParseTrace(dir.Read("trace.txt"));

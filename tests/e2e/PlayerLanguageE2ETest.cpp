@@ -68,8 +68,14 @@ TEST(PlayerLanguageE2ETest, TheKickOffSpeaksThePlayersLanguage) {
         ASSERT_TRUE(server.StartThread());
         testsupport::TempDir dir;
         UseLanguage(dir, language.column);
-        const e2e::RunResult run = e2e::RunHalvorn(
-            dir, e2e::With(e2e::OnlineRunArgs(server.Port(), 300, dir.Path() + "/events.txt")));
+        // The kick-off follows the login's answer: the run holds until both are in.
+        const std::vector<e2e::HoldRelease> holds = {
+            e2e::AnsweredSentHold(dir, "logged-in", 200, e2e::kLoginSentLine, server, {{100, 1}})};
+        const e2e::RunResult run = e2e::RunReleasing(
+            dir,
+            e2e::With(e2e::OnlineRunArgs(server.Port(), 300, dir.Path() + "/events.txt",
+                                         dir.Write("script.txt", e2e::WithHolds("", holds)))),
+            {}, holds);
         server.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{language.kickedOff}) << run.err;

@@ -40,10 +40,13 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                        "--server-login", "runner", "--network", "cellular", "--fixed-step",
-                                        "16", "--seed", "1", "--frames", "600"}));
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const e2e::RunResult run = e2e::RunReleasing(
+        dir,
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "runner",
+                   "--network", "cellular", "--fixed-step", "16", "--seed", "1", "--frames", "600", "--script",
+                   dir.Write("script.txt", e2e::WithHolds("", holds))}),
+        {}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);

@@ -8,7 +8,6 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerShare.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,11 +75,11 @@ void RunMall(MallRun& mall, GameServerPeer& peer, const std::vector<std::pair<in
     const std::string trace = mall.dir.Path() + "/events.txt";
     const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(mall.dir, peer);
     holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
-    mall.run = e2e::RunHalvornHeld(
+    mall.run = e2e::RunReleasing(
         mall.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     mall.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
-        holds, {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+                                     mall.dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0", "TZ=UTC"},
+        holds);
     peer.Stop();
     mall.trace = e2e::ParseTrace(mall.dir.Read("events.txt"));
 }

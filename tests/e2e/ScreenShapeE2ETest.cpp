@@ -37,7 +37,8 @@ TEST(ScreenShapeE2ETest, TheHallAndTheWorldArenaReachTheBottomOfATabletScreen) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string shots = dir.Path() + "/";
-    const std::string script = dir.Write("script.txt", "400 screenshot " + shots +
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const std::string script = dir.Write("script.txt", e2e::WithHolds("400 screenshot " + shots +
                                                            "hall.png\n"
                                                            "410 click 850 665\n"
                                                            "430 key Escape\n"
@@ -45,11 +46,11 @@ TEST(ScreenShapeE2ETest, TheHallAndTheWorldArenaReachTheBottomOfATabletScreen) {
                                                            "500 click Btn_Back\n"
                                                            "560 click Btn_WorldClassic\n"
                                                            "650 screenshot " +
-                                                           shots + "arena.png\n");
+                                                           shots + "arena.png\n", holds));
     std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), 660, dir.Path() + "/events.txt", script);
     args.push_back("--device-class");
     args.push_back("3");
-    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+    const e2e::RunResult run = e2e::RunReleasing(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0", "TZ=UTC"}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* shot : {"hall", "arena"}) {
@@ -114,13 +115,24 @@ e2e::RunResult PlayAWorldMatch(const testsupport::TempDir& dir, int deviceClass,
     lines.insert(lines.end(), shots.begin(), shots.end());
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::string script = dir.Write("script.txt", e2e::ShotScript(dir, lines));
+    // The match's pages wait for the peer's answers: the run holds as the world match road's does.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const std::vector<e2e::HoldRelease> match = {
+        e2e::AnsweredHold(dir, "applied", 888, peer, {{530, 1}}), e2e::AnsweredHold(dir, "ready", 890, peer, {{532, 1}}),
+        e2e::AnsweredHold(dir, "ended", 1975, peer, {{532, 2}}), e2e::AnsweredHold(dir, "ended2", 2200, peer, {{532, 3}}),
+        e2e::AnsweredHold(dir, "settled", 2400, peer, {{532, 4}})};
+    for (const e2e::HoldRelease& hold : match) {
+        if (hold.frame < lines.back().first) {
+            holds.push_back(hold);
+        }
+    }
+    const std::string script = dir.Write("script.txt", e2e::WithHolds(e2e::ShotScript(dir, lines), holds));
     std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), lines.back().first + 10, dir.Path() + "/events.txt", script);
     args.push_back("--device-class");
     args.push_back(std::to_string(deviceClass));
-    e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args),
-                                         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    e2e::RunResult run = e2e::RunReleasing(dir, e2e::With(args),
+                                           {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     return run;
 }

@@ -41,8 +41,14 @@ TEST(ServerLoginE2ETest, LogsInWithTheOpenIdAndNetworkKindThenSendsTheHeartbeat)
         if (c.network != nullptr) {
             args.insert(args.end(), {"--network", c.network});
         }
+        // The heartbeat goes out in the step that takes the login's answer: the run holds until the
+        // peer has answered each, so that both are in its log when the run ends.
+        const std::vector<e2e::HoldRelease> holds = {
+            e2e::AnsweredSentHold(dir, "logged-in", 40, e2e::kLoginSentLine, peer, {{100, 1}}),
+            e2e::AnsweredSentHold(dir, "beat", 50, "SplashUIComp: logged in to the game server", peer, {{1, 1}})};
+        args.insert(args.end(), {"--script", dir.Write("script.txt", e2e::WithHolds("", holds))});
         const int64_t start = static_cast<int64_t>(std::time(nullptr));
-        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args));
+        const e2e::RunResult run = e2e::RunReleasing(dir, e2e::With(args), {}, holds);
         const int64_t end = static_cast<int64_t>(std::time(nullptr));
         EXPECT_EQ(run.status, 0) << run.err;
         // Only mobile bytes count, all of them on the day of the exit's collection.
@@ -82,9 +88,14 @@ TEST(ServerLoginE2ETest, AsksForTheAccountInTheLoginOrderAndEntersTheMainMenuOnT
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                        "--server-login", "tester", "--frames", "349", "--fixed-step", "16"}));
+    // The run holds until the peer has answered the login and each request of the account's data.
+    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    const e2e::RunResult run = e2e::RunReleasing(
+        dir,
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "tester",
+                   "--frames", "349", "--fixed-step", "16", "--script",
+                   dir.Write("script.txt", e2e::WithHolds("", holds))}),
+        {}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<uint32_t> asked;
     std::vector<std::string> bodies;

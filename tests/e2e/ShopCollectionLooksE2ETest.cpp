@@ -7,7 +7,6 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCollection.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,11 +101,11 @@ void Walk(const char* language) {
     const std::string tracePath = dir.Path() + "/events.txt";
     // The hall takes the walk's presses once the login's and the hall's requests are answered.
     const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
-    const e2e::RunResult run = e2e::RunHalvornHeld(
+    const e2e::RunResult run = e2e::RunReleasing(
         dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), kFrames, tracePath,
-                                     dir.Write("script.txt", e2e::WithHolds(script, holds)))),
-        holds, {"HALVORN_AUTO_RUN=0", "TZ=UTC"});
+                                     dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0", "TZ=UTC"},
+        holds);
     peer.Stop();
     if (run.status != 0) {
         ADD_FAILURE() << run.err;

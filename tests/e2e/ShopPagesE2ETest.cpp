@@ -9,7 +9,6 @@
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerConfig.h"
 #include "GameServerPeerShop.h"
-#include "HallHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +71,7 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", e2e::WithHolds(script, holds)));
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const e2e::RunResult run = e2e::RunHalvornHeld(dir, e2e::With(args), holds, {"HALVORN_AUTO_RUN=0"});
+    const e2e::RunResult run = e2e::RunReleasing(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     return run;
 }

@@ -5,7 +5,6 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
-#include "HallHolds.h"
 #include "HttpTestPeer.h"
 #include "TestSupport.h"
 
@@ -52,11 +51,11 @@ void RunSocial(SocialRun& social, GameServerPeer& peer, const std::vector<std::p
     const std::string trace = social.dir.Path() + "/events.txt";
     const std::vector<e2e::HoldRelease> hallHolds = e2e::HallHolds(social.dir, peer);
     holds.insert(holds.begin(), hallHolds.begin(), hallHolds.end());
-    social.run = e2e::RunHalvornHeld(
+    social.run = e2e::RunReleasing(
         social.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     social.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
-        holds, {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"});
+                                     social.dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"},
+        holds);
     peer.Stop();
     social.trace = e2e::ParseTrace(social.dir.Read("events.txt"));
 }

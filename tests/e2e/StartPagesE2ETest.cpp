@@ -104,14 +104,17 @@ TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu)
     testsupport::TempDir dir;
     const std::string first = dir.Path() + "/comic-first.png";
     const std::string last = dir.Path() + "/comic-last.png";
-    const std::string script =
-        dir.Write("script.txt", "330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n");
+    // The run holds until the login and the account's data, which the comic follows, are in.
+    const std::vector<e2e::HoldRelease> holds = e2e::AccountHolds(dir, peer, 120);
+    const std::string script = dir.Write(
+        "script.txt",
+        e2e::WithHolds("330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n", holds));
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir,
+        e2e::RunReleasing(dir,
                         e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
                                    "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
                                    "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
-                        {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="});
+                        {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 

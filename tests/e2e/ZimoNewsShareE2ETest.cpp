@@ -49,15 +49,22 @@ NewsShareRun RunInvitation() {
         script += std::to_string(frame + 50) + " click btn_goto_invite\n";
     }
     const std::string trace = dir.Path() + "/events.txt";
+    // The run holds until the app has answered the login, then as the hall's road does.
+    std::vector<e2e::HoldRelease> holds = {
+        e2e::SentHold(dir, "answered", 200, "SplashUIComp: the start-up setting presses the Zimo login",
+                      [&app] { return !app.Answered().empty(); })};
+    for (const e2e::HoldRelease& hold : e2e::HallHolds(dir, server, 230, 500)) {
+        holds.push_back(hold);
+    }
     std::vector<std::string> args =
-        e2e::OnlineRunArgs(server.Port(), 1600, trace, dir.Write("script.txt", script));
+        e2e::OnlineRunArgs(server.Port(), 1600, trace, dir.Write("script.txt", e2e::WithHolds(script, holds)));
     const auto login = std::find(args.begin(), args.end(), "--server-login");
     args.erase(login, login + 2);
     args.insert(args.end(), {"--platform-login", "zimo"});
     NewsShareRun out;
     std::vector<std::string> env = folders.Env();
     env.push_back("HALVORN_AUTO_RUN=0");
-    out.run = e2e::RunHalvorn(dir, e2e::With(args), env);
+    out.run = e2e::RunReleasing(dir, e2e::With(args), env, holds);
     out.trace = e2e::ParseTrace(dir.Read("events.txt"));
     server.Stop();
     app.Stop();
