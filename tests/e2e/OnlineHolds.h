@@ -92,6 +92,21 @@ inline std::vector<HoldRelease> FriendPageHolds(const testpeers::GameServerPeer&
     return holds;
 }
 
+// A run the main menu starts by itself (HALVORN_AUTO_RUN left alone): the hall's holds, then the
+// run's start (400, sent and answered at frame 365 on an idle machine), on whose answer the run
+// begins, and, when settledFrame is not 0, the settlement (114) at settledFrame. The main menu
+// waits for the start's answer in the step that sends it, so the start's hold comes a few frames
+// after: a late answer moves the run by those frames at most.
+inline std::vector<HoldRelease> AutoRunHolds(const testpeers::GameServerPeer& peer, const testsupport::TempDir& dir,
+                                             int settledFrame = 0) {
+    std::vector<HoldRelease> holds = HallHolds(peer, dir);
+    holds.push_back(PeerHold(peer, dir, 368, {400}, 2));
+    if (settledFrame != 0) {
+        holds.push_back(PeerHold(peer, dir, settledFrame, {114}));
+    }
+    return holds;
+}
+
 // holds and more, in one list.
 inline std::vector<HoldRelease> AndHolds(std::vector<HoldRelease> holds, const std::vector<HoldRelease>& more) {
     holds.insert(holds.end(), more.begin(), more.end());
