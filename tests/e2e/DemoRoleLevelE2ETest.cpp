@@ -55,12 +55,16 @@ TEST(DemoRoleLevelE2ETest, TheGlidersLevelUpRaisesTheGliderAndNotTheRoleInUse) {
     // until the server has answered the purchase, then shows the page a little longer.
     const std::string script = dir.Write("script.txt", "400 click RoleButton\n"
                                                        "460 click 432 564\n"
-                                                       "520 screenshot " + dir.Path() + "/dialog.png\n"
-                                                       "530 click Btn_Upgrade\n"
-                                                       "600 screenshot " + dir.Path() + "/after.png\n");
+                                                       "520 screenshot " +
+                                                           dir.Path() +
+                                                           "/dialog.png\n"
+                                                           "530 click Btn_Upgrade\n"
+                                                           "600 screenshot " +
+                                                           dir.Path() + "/after.png\n");
     const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 620, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0"}, e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 560, {kPurchaseCmd})}));
+        {"HALVORN_AUTO_RUN=0"},
+        e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 560, {kPurchaseCmd})}));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 

@@ -42,11 +42,13 @@ TEST(HallReturnE2ETest, TheHallsStartButtonsAndMatchComeBackWithItsTop) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string script = std::to_string(kClassicFrame) + " click ClassicButton\n" +
-                               std::to_string(kReturnFrame) + " click ReturnButton\n" + std::to_string(kShotFrame) +
-                               " screenshot " + e2e::ShotPath(dir, "back") + "\n";
+                               std::to_string(kReturnFrame) + " click ReturnButton\n" +
+                               std::to_string(kShotFrame) + " screenshot " + e2e::ShotPath(dir, "back") +
+                               "\n";
     const std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), kShotFrame + 4, dir.Path() + "/events.txt", dir.Write("script.txt", script));
-    const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_NE(run.err.find("click ReturnButton at ("), std::string::npos) << "the preparation page\n" << run.err;

@@ -64,8 +64,8 @@ WeekRun RunWeek(GameServerPeer& peer, const std::string& click) {
     // The week comes with the account's data: the run holds until the login's answers are in.
     const std::vector<e2e::HoldRelease> holds = e2e::LoginHolds(peer, dir);
     const std::string script = dir.Write(
-        "script.txt", e2e::WithHolds("300 screenshot " + dir.Path() + "/first.png\n" + "320 click " + click + "\n" +
-                                         "360 screenshot " + dir.Path() + "/second.png\n",
+        "script.txt", e2e::WithHolds("300 screenshot " + dir.Path() + "/first.png\n" + "320 click " + click +
+                                         "\n" + "360 screenshot " + dir.Path() + "/second.png\n",
                                      holds));
     e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 380, dir.Path() + "/events.txt", script)),

@@ -86,8 +86,9 @@ FriendRun RunFriendChallenge(const std::string& steps, int frames,
     for (const Held& hold : held) {
         holds.push_back(e2e::PeerHold(peer, dir, hold.frame, {hold.command}, hold.count));
     }
-    out.run = e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
-                           {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
+    out.run = e2e::RunHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     out.commands = peer.Commands();
     out.coins = peer.Purse().first;
@@ -165,12 +166,13 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
 // coins and 30 points and reports it no more, so neither the friend page's challenge list nor the
 // mode page opened again shows it.
 TEST(MatchFriendE2ETest, ALostResultIsSettledOnceByItsBackButton) {
-    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
-                                           "760 click Btn_Back\n"
-                                           "860 click Btn_FriendClassic\n",
-                                           1010, {},
-                                           // The challenge list's lists.
-                                           {{680, 566, 2}, {680, 568, 2}, {690, 310, 3}, {700, 310, 4}, {710, 310, 5}});
+    const FriendRun r =
+        RunFriendChallenge("660 click Btn_Challengelist\n"
+                           "760 click Btn_Back\n"
+                           "860 click Btn_FriendClassic\n",
+                           1010, {},
+                           // The challenge list's lists.
+                           {{680, 566, 2}, {680, 568, 2}, {690, 310, 3}, {700, 310, 4}, {710, 310, 5}});
     ASSERT_EQ(r.run.status, 0) << r.run.err;
     EXPECT_EQ(Sent(r.commands, 574), 1u) << r.run.err;
     EXPECT_EQ(e2e::CountLines(r.run.err, "PvpResultGUIImpl: winner \"Too slow\", scores 35000 and 36000"), 1u)
@@ -189,17 +191,24 @@ TEST(MatchFriendE2ETest, ALostResultIsSettledOnceByItsBackButton) {
 // reported (560), after which the result page shows: both players' plates and, for a lost challenge, the
 // revenge, back and share buttons.
 TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
-    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
-                                           "760 click Recieve_Button\n"
-                                           "840 click StartButton\n"
-                                           "1306 end-run\n"
-                                           "1316 end-run\n"
-                                           "1326 end-run\n"
-                                           "1956 click ReturnBtn\n",
-                                           2156, {},
-                                           // The challenge list's lists, the answer, the run's start and its report.
-                                           {{680, 566, 2}, {680, 568, 2}, {690, 310, 3}, {700, 310, 4}, {710, 310, 5},
-                                            {780, 562, 1}, {860, 400, 2}, {1976, 560, 1}});
+    const FriendRun r =
+        RunFriendChallenge("660 click Btn_Challengelist\n"
+                           "760 click Recieve_Button\n"
+                           "840 click StartButton\n"
+                           "1306 end-run\n"
+                           "1316 end-run\n"
+                           "1326 end-run\n"
+                           "1956 click ReturnBtn\n",
+                           2156, {},
+                           // The challenge list's lists, the answer, the run's start and its report.
+                           {{680, 566, 2},
+                            {680, 568, 2},
+                            {690, 310, 3},
+                            {700, 310, 4},
+                            {710, 310, 5},
+                            {780, 562, 1},
+                            {860, 400, 2},
+                            {1976, 560, 1}});
     ExpectReportedRun(r, 562, 560);
     EXPECT_EQ(Sent(r.commands, 682), 0u) << "no waiting page, no message";
     ASSERT_TRUE(r.shot.ok) << r.run.err;

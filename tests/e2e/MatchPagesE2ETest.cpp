@@ -70,9 +70,10 @@ MatchRun RunMatchPages() {
                                                            "760 screenshot " +
                                                            shots + "history.png\n");
     // The history asks for the arena's matches (539) as it opens.
-    out.run = e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 800, dir.Path() + "/events.txt", script)),
-                           {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"},
-                           e2e::AndHolds(e2e::MatchWayHolds(peer, dir), {e2e::PeerHold(peer, dir, 680, {539}, 2)}));
+    out.run =
+        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 800, dir.Path() + "/events.txt", script)),
+                     {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"},
+                     e2e::AndHolds(e2e::MatchWayHolds(peer, dir), {e2e::PeerHold(peer, dir, 680, {539}, 2)}));
     peer.Stop();
     out.result = e2e::ReadPng(shots + "result.png");
     out.mode = e2e::ReadPng(shots + "mode.png");
@@ -158,14 +159,15 @@ TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
                                                                "930 click GamePlayButton\n"
                                                                "1010 click StartButton\n");
         // The friend page's lists and the challenge's start; the plain run starts on its start's answer.
-        std::vector<e2e::HoldRelease> holds = c.friendPage ? e2e::FriendPageHolds(peer, dir) : e2e::MatchWayHolds(peer, dir);
+        std::vector<e2e::HoldRelease> holds =
+            c.friendPage ? e2e::FriendPageHolds(peer, dir) : e2e::MatchWayHolds(peer, dir);
         if (c.started != 0) {
             holds.push_back(e2e::PeerHold(peer, dir, 720, {c.started}));
         }
         holds.push_back(e2e::PeerHold(peer, dir, 1030, {400}, 2));
-        const e2e::RunResult run =
-            e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1200, dir.Path() + "/events.txt", script)),
-                         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
+        const e2e::RunResult run = e2e::RunHeld(
+            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1200, dir.Path() + "/events.txt", script)),
+            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<uint32_t> commands = peer.Commands();
@@ -201,9 +203,9 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
                                                        "560 click Btn_FriendClassic\n"
                                                        "700 screenshot " +
                                                            shot + "\n");
-    const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
-                     {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::FriendPageHolds(peer, dir));
+    const e2e::RunResult run = e2e::RunHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::FriendPageHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png friendPage = e2e::ReadPng(shot);
@@ -266,10 +268,12 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     // The result page's confirm takes the match's reward (541) before the arena comes back. Before
     // them all, the login's, the hall's and the friend result's answers, and the preparation page's
     // start (400, whose answer sends the heart to the start page, which then applies).
-    const std::vector<e2e::HoldRelease> holds = {
-        {888, dir.Path() + "/applied", answered(530, 1)}, {890, dir.Path() + "/ready", answered(532, 1)},
-        {1975, dir.Path() + "/ended", answered(532, 2)},  {2200, dir.Path() + "/ended2", answered(532, 3)},
-        {2400, dir.Path() + "/settled", answered(532, 4)}, {2520, dir.Path() + "/rewarded", answered(541, 1)}};
+    const std::vector<e2e::HoldRelease> holds = {{888, dir.Path() + "/applied", answered(530, 1)},
+                                                 {890, dir.Path() + "/ready", answered(532, 1)},
+                                                 {1975, dir.Path() + "/ended", answered(532, 2)},
+                                                 {2200, dir.Path() + "/ended2", answered(532, 3)},
+                                                 {2400, dir.Path() + "/settled", answered(532, 4)},
+                                                 {2520, dir.Path() + "/rewarded", answered(541, 1)}};
     const std::vector<e2e::HoldRelease> wayIn =
         e2e::AndHolds(e2e::MatchWayHolds(peer, dir), {e2e::PeerHold(peer, dir, 800, {400}, 2)});
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
@@ -294,9 +298,9 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                            "2506 click Btn_Confirm\n"
                                                            "2656 screenshot " +
                                                            shots + "arena.png\n");
-    const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
-                     {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::AndHolds(wayIn, holds));
+    const e2e::RunResult run = e2e::RunHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::AndHolds(wayIn, holds));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();

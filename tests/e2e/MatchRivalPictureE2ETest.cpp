@@ -75,19 +75,32 @@ TEST(MatchRivalPictureE2ETest, TheNextRivalWithoutAPictureShowsNoneOfTheLastRiva
     };
     const std::vector<e2e::HoldRelease> holds = e2e::AndHolds(
         e2e::MatchWayHolds(peer, dir),
-        {held(800, 400, 2), held(900, 530, 1), held(920, 532, 1),
+        {held(800, 400, 2),
+         held(900, 530, 1),
+         held(920, 532, 1),
          {940, dir.Path() + "/asked1", [&pictures] { return pictures.Answered("/picture/rival01") >= 1; }},
-         held(1140, 532, 2), held(1600, 400, 3), held(1700, 530, 2), held(1720, 532, 3)});
+         held(1140, 532, 2),
+         held(1600, 400, 3),
+         held(1700, 530, 2),
+         held(1720, 532, 3)});
     const std::vector<std::pair<int, std::string>> lines = {
-        {300, "click btn_close"},   {440, "click PVP_Button"},        {500, "click Btn_Back"},
-        {560, "click Btn_WorldClassic"}, {660, "click Btn_enter_1"}, {780, "click StartButton"},
+        {300, "click btn_close"},
+        {440, "click PVP_Button"},
+        {500, "click Btn_Back"},
+        {560, "click Btn_WorldClassic"},
+        {660, "click Btn_enter_1"},
+        {780, "click StartButton"},
         // The mode page comes back without the friend result, which was shown once.
-        {1180, "key Escape"},       {1300, "click PVP_Button"},       {1360, "click Btn_WorldClassic"},
-        {1460, "click Btn_enter_1"}, {1580, "click StartButton"},     {1800, "shot second"}};
+        {1180, "key Escape"},
+        {1300, "click PVP_Button"},
+        {1360, "click Btn_WorldClassic"},
+        {1460, "click Btn_enter_1"},
+        {1580, "click StartButton"},
+        {1800, "shot second"}};
     const std::string script = dir.Write("script.txt", e2e::ShotScript(dir, lines));
-    const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1810, dir.Path() + "/events.txt", script)),
-                     {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
+    const e2e::RunResult run = e2e::RunHeld(
+        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1810, dir.Path() + "/events.txt", script)),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     pictures.Stop();
     ASSERT_EQ(run.status, 0) << run.err;

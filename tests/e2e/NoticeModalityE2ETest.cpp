@@ -10,8 +10,8 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
-#include "OnlineHolds.h"
 #include "GameServerPeerNotices.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,9 +96,9 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
         testsupport::TempDir dir;
         e2e::WriteTutorialDone(dir, {false, true});
         // The login's answers, then (once the hall is up) the requests the holder waits for.
-        const std::vector<uint32_t> awaited =
-            c.holder != Holder::DailyReport ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
-                                            : std::vector<uint32_t>{kRoleListCmd};
+        const std::vector<uint32_t> awaited = c.holder != Holder::DailyReport
+                                                  ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
+                                                  : std::vector<uint32_t>{kRoleListCmd};
         const std::vector<e2e::HoldRelease> holds =
             e2e::AndHolds(e2e::LoginHolds(peer, dir), {e2e::PeerHold(peer, dir, kHoldFrame, awaited)});
         constexpr int kUp = kHoldFrame + 100;

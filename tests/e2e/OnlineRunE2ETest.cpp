@@ -56,7 +56,8 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
     // The settlement goes out and is answered at frame 1448 on an idle machine.
-    const e2e::RunResult run = e2e::RunHeld(dir, OnlineArgs(peer, tracePath, "1829"), {}, e2e::AutoRunHolds(peer, dir, 1452));
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, OnlineArgs(peer, tracePath, "1829"), {}, e2e::AutoRunHolds(peer, dir, 1452));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 

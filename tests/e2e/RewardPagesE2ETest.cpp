@@ -48,7 +48,8 @@ constexpr uint32_t kRewardThreshold = 3;
 // script's own lines of their frame.
 class RewardScript {
 public:
-    explicit RewardScript(std::vector<std::pair<int, std::vector<uint32_t>>> held = {}) : mHeld(std::move(held)) {
+    explicit RewardScript(std::vector<std::pair<int, std::vector<uint32_t>>> held = {})
+        : mHeld(std::move(held)) {
         mHoldFrames = e2e::HallHoldFrames();
         for (const auto& hold : mHeld) {
             mHoldFrames.push_back(hold.first);
@@ -139,8 +140,9 @@ RewardRun RunRewards(GameServerPeer& peer, int frames, const RewardScript& scrip
     for (const auto& [frame, commands] : script.Held()) {
         holds.push_back(e2e::PeerHold(peer, dir, frame, commands));
     }
-    const std::vector<std::string> args = e2e::OnlineRunArgs(
-        peer.Port(), frames, dir.Path() + "/events.txt", dir.Write("script.txt", e2e::WithHolds(script.Text(), holds)));
+    const std::vector<std::string> args =
+        e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
+                           dir.Write("script.txt", e2e::WithHolds(script.Text(), holds)));
     e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
     reward.run = e2e::WaitHalvornReleasing(started, holds);
     reward.trace = e2e::ParseTrace(dir.Read("events.txt"));

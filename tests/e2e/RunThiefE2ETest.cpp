@@ -35,7 +35,8 @@ uint32_t ThiefAttribute(const PeerPile& pile, uint32_t id) {
 // An online run of frames steps against the demo account (the home has seen the tutorial), its
 // event trace parsed into trace; the run holds for the login's, the hall's and the start's answers
 // and, when settledFrame is not 0, for the settlement's there.
-e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::TraceLine>& trace, int settledFrame = 0) {
+e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::TraceLine>& trace,
+                         int settledFrame = 0) {
     peer.UseDemoAccount();
     // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();

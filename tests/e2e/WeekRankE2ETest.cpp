@@ -10,9 +10,9 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
-#include "OnlineHolds.h"
 #include "GameServerPeerCodec.h"
 #include "MessagingAppPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,8 @@ TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
             e2e::OnlineRunArgs(peer.Port(), kWeekShownFrame + 100, dir.Path() + "/events.txt",
                                dir.Write("script.txt", e2e::ShotScript(dir, lines)));
         args.insert(args.end(), {"--device-class", std::to_string(screen.deviceClass)});
-        const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+        const e2e::RunResult run =
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         for (const auto& [frame, shot] : lines) {
@@ -162,7 +163,8 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     e2e::WriteTutorialDone(dir);
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-    const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const GameServerPeerFrame& frame : peer.Frames()) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
@@ -209,7 +211,8 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
     e2e::WriteTutorialDone(dir);
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-    const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
@@ -278,7 +281,8 @@ TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
         e2e::WriteTutorialDone(dir, {false, true});
         const std::vector<std::string> args = e2e::OnlineRunArgs(
             peer.Port(), kEndFrame + 420, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-        const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+        const e2e::RunResult run =
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));

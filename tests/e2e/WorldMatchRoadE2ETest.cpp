@@ -92,9 +92,9 @@ TEST(WorldMatchRoadE2ETest, AWorldMatchEndsWithTheRunsScoreTheServersWinnerAndIt
             e2e::AndHolds(e2e::MatchWayHolds(peer, dir),
                           {held(800, 400, 2), held(888, 530, 1), held(890, 532, 1), held(1975, 532, 2),
                            held(2200, 532, 3), held(2400, 532, 4), held(2520, 541, 1), held(2720, 539, 2)});
-        const e2e::RunResult run =
-            e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3000, dir.Path() + "/events.txt", script)),
-                         {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
+        const e2e::RunResult run = e2e::RunHeld(
+            dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3000, dir.Path() + "/events.txt", script)),
+            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
 
