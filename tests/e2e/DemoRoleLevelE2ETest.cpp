@@ -6,6 +6,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,24 +51,22 @@ TEST(DemoRoleLevelE2ETest, TheGlidersLevelUpRaisesTheGliderAndNotTheRoleInUse) {
 
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
-    // The game holds after the tap on Upgrade until the server has answered the purchase, then
-    // shows the page a little longer.
-    const std::string answered = dir.Path() + "/answered";
+    // The hall comes with the login's and its own answers; the game holds after the tap on Upgrade
+    // until the server has answered the purchase, then shows the page a little longer.
     const std::string script = dir.Write("script.txt", "400 click RoleButton\n"
                                                        "460 click 432 564\n"
-                                                       "520 screenshot " + dir.Path() + "/dialog.png\n"
-                                                       "530 click Btn_Upgrade\n"
-                                                       "560 hold " + answered + "\n"
-                                                       "600 screenshot " + dir.Path() + "/after.png\n");
-    e2e::Started started = e2e::StartHalvorn(
+                                                       "520 screenshot " +
+                                                           dir.Path() +
+                                                           "/dialog.png\n"
+                                                           "530 click Btn_Upgrade\n"
+                                                           "600 screenshot " +
+                                                           dir.Path() + "/after.png\n");
+    const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 620, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0"});
-    const bool bought = e2e::WaitUntil([&peer] { return peer.Purse().first != 1500; }, 120);
-    dir.Write("answered", "");
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
+        {"HALVORN_AUTO_RUN=0"},
+        e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 560, {kPurchaseCmd})}));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_TRUE(bought) << "no purchase was paid\n" << run.err;
 
     EXPECT_EQ(Purchases(peer), (std::vector<std::pair<uint64_t, uint32_t>>{{1, 2}}))
         << "one level-up of level 1, naming the Glider";

@@ -2,12 +2,13 @@
 // game-server peer's demo account: while the hall's top fades in, its own start buttons, Classic
 // and Advanced, and its Match are already there, never the preparation page's single wide Start.
 //
-// The hall comes after the account's data: the run holds until the peer has taken the role list's
-// request, so that its answer is in the game's socket and what follows comes at the same frames
-// however busy the machine.
+// The hall comes after the account's data: the run holds until the peer has taken the login's and
+// then the hall's requests, so that their answers are in the game's socket and what follows comes at
+// the same frames however busy the machine.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ namespace {
 
 using testpeers::GameServerPeer;
 
-constexpr uint32_t kRoleListCmd = 120;
-// After the hall usually shows (about frame 210): by then the request went out.
-constexpr int kHoldFrame = 300;
 constexpr int kClassicFrame = 400;
 constexpr int kReturnFrame = 480;
 // Part way through the top's fade-in, once the preparation page has gone.
@@ -43,27 +41,16 @@ TEST(HallReturnE2ETest, TheHallsStartButtonsAndMatchComeBackWithItsTop) {
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir, {false, true});
-    const std::string ready = dir.Path() + "/ready";
-    const std::string script = std::to_string(kHoldFrame) + " hold " + ready + "\n" + std::to_string(kClassicFrame) +
-                               " click ClassicButton\n" + std::to_string(kReturnFrame) + " click ReturnButton\n" +
-                               std::to_string(kShotFrame) + " screenshot " + e2e::ShotPath(dir, "back") + "\n";
+    const std::string script = std::to_string(kClassicFrame) + " click ClassicButton\n" +
+                               std::to_string(kReturnFrame) + " click ReturnButton\n" +
+                               std::to_string(kShotFrame) + " screenshot " + e2e::ShotPath(dir, "back") +
+                               "\n";
     const std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), kShotFrame + 4, dir.Path() + "/events.txt", dir.Write("script.txt", script));
-    e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
-    // Once the loop holds, what it sent is on its way to the peer: the peer's taking it means its
-    // answer waits in the game's socket.
-    const bool holding = e2e::WaitForOutput(started, "the loop holds until");
-    const bool took = holding && e2e::WaitUntil(
-                                     [&peer] {
-                                         const std::vector<uint32_t> taken = peer.Commands();
-                                         return std::find(taken.begin(), taken.end(), kRoleListCmd) != taken.end();
-                                     },
-                                     20);
-    dir.Write("ready", "");
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_TRUE(took) << run.err;
     ASSERT_NE(run.err.find("click ReturnButton at ("), std::string::npos) << "the preparation page\n" << run.err;
 
     const e2e::Png png = e2e::ReadPng(e2e::ShotPath(dir, "back"));

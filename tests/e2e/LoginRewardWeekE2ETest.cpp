@@ -7,6 +7,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +61,16 @@ WeekRun RunWeek(GameServerPeer& peer, const std::string& click) {
     }
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const std::string script = dir.Write("script.txt", "300 screenshot " + dir.Path() + "/first.png\n" +
-                                                           "320 click " + click + "\n" +
-                                                           "360 screenshot " + dir.Path() + "/second.png\n");
-    week.run = e2e::RunHalvorn(
+    // The week comes with the account's data: the run holds until the login's answers are in.
+    const std::vector<e2e::HoldRelease> holds = e2e::LoginHolds(peer, dir);
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds("300 screenshot " + dir.Path() + "/first.png\n" + "320 click " + click +
+                                         "\n" + "360 screenshot " + dir.Path() + "/second.png\n",
+                                     holds));
+    e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 380, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});
+    week.run = e2e::WaitHalvornReleasing(started, holds);
     peer.Stop();
     week.trace = e2e::ParseTrace(dir.Read("events.txt"));
     week.first = e2e::ReadPng(dir.Path() + "/first.png");

@@ -5,6 +5,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,17 @@ struct FriendRun {
 // The hall's match button first shows the friend result still due (closed by its back button),
 // then the mode page's friend classic button opens the friend page; steps follow from frame 660,
 // and the screenshots named in shots (frame, "shot NAME") are taken.
+// The run holds at each of held (frame, command and count) until the peer has recorded that many
+// frames of the command, which the steps sent before the frame.
+struct Held {
+    int frame;
+    uint32_t command;
+    size_t count;
+};
+
 FriendRun RunFriendChallenge(const std::string& steps, int frames,
-                             const std::vector<std::pair<int, std::string>>& shots = {}) {
+                             const std::vector<std::pair<int, std::string>>& shots = {},
+                             const std::vector<Held>& held = {}) {
     FriendRun out;
     GameServerPeer peer;
     peer.UseDemoAccount();
@@ -72,9 +82,13 @@ FriendRun RunFriendChallenge(const std::string& steps, int frames,
                                 "500 click Btn_Back\n"
                                 "560 click Btn_FriendClassic\n" +
                                     ordered + std::to_string(frames - 50) + " screenshot " + shot + "\n");
-    out.run = e2e::RunHalvorn(
+    std::vector<e2e::HoldRelease> holds = e2e::FriendPageHolds(peer, dir);
+    for (const Held& hold : held) {
+        holds.push_back(e2e::PeerHold(peer, dir, hold.frame, {hold.command}, hold.count));
+    }
+    out.run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     out.commands = peer.Commands();
     out.coins = peer.Purse().first;
@@ -115,7 +129,10 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
                                            "2156 click Btn_Confirm\n"
                                            "2256 click btn_ok\n"
                                            "2306 click btn_confirm\n",
-                                           2506, {{2240, "shot send"}});
+                                           2506, {{2240, "shot send"}},
+                                           // The challenge, the run's start and its report; the message,
+                                           // which has no answer, is read from the peer after the run.
+                                           {{720, 572, 1}, {820, 400, 2}, {1976, 570, 1}, {2400, 682, 1}});
     ExpectReportedRun(r, 572, 570);
     // The PVP-send box: the messaging app's friend target under its question (428, 280),
     // 104 x 104, a friend's face (skin) on the app's colour, not a plain plate.
@@ -149,10 +166,13 @@ TEST(MatchFriendE2ETest, AnIssuedChallengeRunsThroughTheWaitingPageBackToTheFrie
 // coins and 30 points and reports it no more, so neither the friend page's challenge list nor the
 // mode page opened again shows it.
 TEST(MatchFriendE2ETest, ALostResultIsSettledOnceByItsBackButton) {
-    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
-                                           "760 click Btn_Back\n"
-                                           "860 click Btn_FriendClassic\n",
-                                           1010);
+    const FriendRun r =
+        RunFriendChallenge("660 click Btn_Challengelist\n"
+                           "760 click Btn_Back\n"
+                           "860 click Btn_FriendClassic\n",
+                           1010, {},
+                           // The challenge list's lists.
+                           {{680, 566, 2}, {680, 568, 2}, {690, 310, 3}, {700, 310, 4}, {710, 310, 5}});
     ASSERT_EQ(r.run.status, 0) << r.run.err;
     EXPECT_EQ(Sent(r.commands, 574), 1u) << r.run.err;
     EXPECT_EQ(e2e::CountLines(r.run.err, "PvpResultGUIImpl: winner \"Too slow\", scores 35000 and 36000"), 1u)
@@ -171,14 +191,24 @@ TEST(MatchFriendE2ETest, ALostResultIsSettledOnceByItsBackButton) {
 // reported (560), after which the result page shows: both players' plates and, for a lost challenge, the
 // revenge, back and share buttons.
 TEST(MatchFriendE2ETest, AReceivedChallengeAcceptedRunsToTheResultPage) {
-    const FriendRun r = RunFriendChallenge("660 click Btn_Challengelist\n"
-                                           "760 click Recieve_Button\n"
-                                           "840 click StartButton\n"
-                                           "1306 end-run\n"
-                                           "1316 end-run\n"
-                                           "1326 end-run\n"
-                                           "1956 click ReturnBtn\n",
-                                           2156);
+    const FriendRun r =
+        RunFriendChallenge("660 click Btn_Challengelist\n"
+                           "760 click Recieve_Button\n"
+                           "840 click StartButton\n"
+                           "1306 end-run\n"
+                           "1316 end-run\n"
+                           "1326 end-run\n"
+                           "1956 click ReturnBtn\n",
+                           2156, {},
+                           // The challenge list's lists, the answer, the run's start and its report.
+                           {{680, 566, 2},
+                            {680, 568, 2},
+                            {690, 310, 3},
+                            {700, 310, 4},
+                            {710, 310, 5},
+                            {780, 562, 1},
+                            {860, 400, 2},
+                            {1976, 560, 1}});
     ExpectReportedRun(r, 562, 560);
     EXPECT_EQ(Sent(r.commands, 682), 0u) << "no waiting page, no message";
     ASSERT_TRUE(r.shot.ok) << r.run.err;

@@ -6,6 +6,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,11 @@ MatchRun RunMatchPages() {
                                                            "660 click Btn_ChallengeList\n"
                                                            "760 screenshot " +
                                                            shots + "history.png\n");
-    out.run = e2e::RunHalvorn(
-        dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 800, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+    // The history asks for the arena's matches (539) as it opens.
+    out.run =
+        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 800, dir.Path() + "/events.txt", script)),
+                     {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"},
+                     e2e::AndHolds(e2e::MatchWayHolds(peer, dir), {e2e::PeerHold(peer, dir, 680, {539}, 2)}));
     peer.Stop();
     out.result = e2e::ReadPng(shots + "result.png");
     out.mode = e2e::ReadPng(shots + "mode.png");
@@ -130,11 +133,12 @@ TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
         const char* what;
         std::string steps;
         uint32_t started; // the friend challenge's start (572) sent, or 0
+        bool friendPage;
     } cases[] = {
-        {"Home from the world arena", "560 click Btn_WorldClassic\n660 click Home_Button\n", 0},
-        {"Escape from the world arena", "560 click Btn_WorldClassic\n660 key Escape\n", 0},
+        {"Home from the world arena", "560 click Btn_WorldClassic\n660 click Home_Button\n", 0, false},
+        {"Escape from the world arena", "560 click Btn_WorldClassic\n660 key Escape\n", 0, false},
         {"Home from a challenge's preparation page",
-         "560 click Btn_FriendClassic\n700 click Btn_Challenge1\n800 click Home_Button\n", 572},
+         "560 click Btn_FriendClassic\n700 click Btn_Challenge1\n800 click Home_Button\n", 572, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,9 +158,16 @@ TEST(MatchPagesE2ETest, HomeOrEscapeFromTheWayIntoAMatchLeavesAPlainRun) {
                                                                "900 click ClassicButton\n"
                                                                "930 click GamePlayButton\n"
                                                                "1010 click StartButton\n");
-        const e2e::RunResult run = e2e::RunHalvorn(
+        // The friend page's lists and the challenge's start; the plain run starts on its start's answer.
+        std::vector<e2e::HoldRelease> holds =
+            c.friendPage ? e2e::FriendPageHolds(peer, dir) : e2e::MatchWayHolds(peer, dir);
+        if (c.started != 0) {
+            holds.push_back(e2e::PeerHold(peer, dir, 720, {c.started}));
+        }
+        holds.push_back(e2e::PeerHold(peer, dir, 1030, {400}, 2));
+        const e2e::RunResult run = e2e::RunHeld(
             dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1200, dir.Path() + "/events.txt", script)),
-            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<uint32_t> commands = peer.Commands();
@@ -192,9 +203,9 @@ TEST(MatchPagesE2ETest, TheFriendPageListsTheMatchRankingWithItsChallengeButtons
                                                        "560 click Btn_FriendClassic\n"
                                                        "700 screenshot " +
                                                            shot + "\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
+    const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 720, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::FriendPageHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const e2e::Png friendPage = e2e::ReadPng(shot);
@@ -254,18 +265,24 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
     const auto answered = [&peer](uint32_t command, size_t count) {
         return [&peer, command, count] { return peer.CommandCount(command) >= count; };
     };
-    const std::vector<e2e::HoldRelease> holds = {
-        {888, dir.Path() + "/applied", answered(530, 1)}, {890, dir.Path() + "/ready", answered(532, 1)},
-        {1975, dir.Path() + "/ended", answered(532, 2)},  {2200, dir.Path() + "/ended2", answered(532, 3)},
-        {2400, dir.Path() + "/settled", answered(532, 4)}};
+    // The result page's confirm takes the match's reward (541) before the arena comes back. Before
+    // them all, the login's, the hall's and the friend result's answers, and the preparation page's
+    // start (400, whose answer sends the heart to the start page, which then applies).
+    const std::vector<e2e::HoldRelease> holds = {{888, dir.Path() + "/applied", answered(530, 1)},
+                                                 {890, dir.Path() + "/ready", answered(532, 1)},
+                                                 {1975, dir.Path() + "/ended", answered(532, 2)},
+                                                 {2200, dir.Path() + "/ended2", answered(532, 3)},
+                                                 {2400, dir.Path() + "/settled", answered(532, 4)},
+                                                 {2520, dir.Path() + "/rewarded", answered(541, 1)}};
+    const std::vector<e2e::HoldRelease> wayIn =
+        e2e::AndHolds(e2e::MatchWayHolds(peer, dir), {e2e::PeerHold(peer, dir, 800, {400}, 2)});
     const std::string script = dir.Write("script.txt", "300 click btn_close\n"
                                                        "440 click PVP_Button\n"
                                                        "500 click Btn_Back\n"
                                                        "560 click Btn_WorldClassic\n"
                                                        "660 click Btn_enter_1\n"
-                                                       "780 click StartButton\n" +
-                                                           holds[0].Line() + holds[1].Line() +
-                                                           "900 screenshot " +
+                                                       "780 click StartButton\n"
+                                                       "900 screenshot " +
                                                            shots +
                                                            "versus.png\n"
                                                            "1240 screenshot " +
@@ -274,18 +291,16 @@ TEST(MatchPagesE2ETest, AWorldMatchGoesFromTheArenaThroughTheRunAndItsResultBack
                                                            "1250 end-run\n"
                                                            "1260 end-run\n"
                                                            "1270 end-run\n"
-                                                           "1956 click ReturnBtn\n" +
-                                                           holds[2].Line() + holds[3].Line() + holds[4].Line() +
+                                                           "1956 click ReturnBtn\n"
                                                            "2456 screenshot " +
                                                            shots +
                                                            "result.png\n"
                                                            "2506 click Btn_Confirm\n"
                                                            "2656 screenshot " +
                                                            shots + "arena.png\n");
-    e2e::Started started = e2e::StartHalvorn(
+    const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 2706, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
-    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, e2e::AndHolds(wayIn, holds));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint32_t> commands = peer.Commands();

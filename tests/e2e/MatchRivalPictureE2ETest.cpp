@@ -8,6 +8,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "HttpTestPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,47 +66,44 @@ TEST(MatchRivalPictureE2ETest, TheNextRivalWithoutAPictureShowsNoneOfTheLastRiva
     options.mailHintShown = true;
     e2e::WriteTutorialDone(dir, options);
     // Each hold keeps the game's clock until the peer has recorded the request an answer depends
-    // on: once recorded, the answer is in the game's socket. Escape answers the unusual match's box.
-    struct Hold {
-        int frame;
-        const char* name;
-        std::function<bool()> recorded;
+    // on: once recorded, the answer is in the game's socket. First the login's, the hall's and the
+    // friend result's answers; then, for each match, the preparation page's start (400), the
+    // application (530) and the first status check (532), and the rival's picture served. Escape
+    // answers the unusual match's box.
+    const auto held = [&](int frame, uint32_t command, size_t count) {
+        return e2e::PeerHold(peer, dir, frame, {command}, count);
     };
-    const std::vector<Hold> holds = {
-        {900, "applied1", [&peer] { return peer.CommandCount(530) >= 1; }},
-        {920, "info1", [&peer] { return peer.CommandCount(532) >= 1; }},
-        {940, "asked1", [&pictures] { return pictures.PictureRequests() >= 1; }},
-        {1140, "refused1", [&peer] { return peer.CommandCount(532) >= 2; }},
-        {1700, "applied2", [&peer] { return peer.CommandCount(530) >= 2; }},
-        {1720, "info2", [&peer] { return peer.CommandCount(532) >= 3; }},
-    };
-    std::vector<std::pair<int, std::string>> lines = {
-        {300, "click btn_close"},   {440, "click PVP_Button"},        {500, "click Btn_Back"},
-        {560, "click Btn_WorldClassic"}, {660, "click Btn_enter_1"}, {780, "click StartButton"},
+    const std::vector<e2e::HoldRelease> holds = e2e::AndHolds(
+        e2e::MatchWayHolds(peer, dir),
+        {held(800, 400, 2),
+         held(900, 530, 1),
+         held(920, 532, 1),
+         {940, dir.Path() + "/asked1", [&pictures] { return pictures.Answered("/picture/rival01") >= 1; }},
+         held(1140, 532, 2),
+         held(1600, 400, 3),
+         held(1700, 530, 2),
+         held(1720, 532, 3)});
+    const std::vector<std::pair<int, std::string>> lines = {
+        {300, "click btn_close"},
+        {440, "click PVP_Button"},
+        {500, "click Btn_Back"},
+        {560, "click Btn_WorldClassic"},
+        {660, "click Btn_enter_1"},
+        {780, "click StartButton"},
         // The mode page comes back without the friend result, which was shown once.
-        {1180, "key Escape"},       {1300, "click PVP_Button"},       {1360, "click Btn_WorldClassic"},
-        {1460, "click Btn_enter_1"}, {1580, "click StartButton"},     {1800, "shot second"}};
-    for (const Hold& hold : holds) {
-        lines.emplace_back(hold.frame, "hold " + dir.Path() + "/" + hold.name);
-    }
-    std::sort(lines.begin(), lines.end());
+        {1180, "key Escape"},
+        {1300, "click PVP_Button"},
+        {1360, "click Btn_WorldClassic"},
+        {1460, "click Btn_enter_1"},
+        {1580, "click StartButton"},
+        {1800, "shot second"}};
     const std::string script = dir.Write("script.txt", e2e::ShotScript(dir, lines));
-    e2e::Started started = e2e::StartHalvorn(
+    const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1810, dir.Path() + "/events.txt", script)),
-        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
-    bool recorded = true;
-    for (const Hold& hold : holds) {
-        recorded = recorded && e2e::WaitUntil(hold.recorded, 120);
-        if (!recorded) {
-            ADD_FAILURE() << "the peer never recorded what the hold at " << hold.frame << " waits for";
-        }
-        dir.Write(hold.name, "");
-    }
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
     peer.Stop();
     pictures.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_TRUE(recorded) << run.err;
 
     // The first rival's picture reached the page's rival side before the next rival was found.
     const std::string found = "PvpStartGUIComp: rival found";

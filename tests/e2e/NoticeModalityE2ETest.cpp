@@ -11,6 +11,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerNotices.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,6 @@ constexpr uint32_t kRoleListCmd = 120;
 
 // After the hall usually shows (about frame 210): by then the requests went out.
 constexpr int kHoldFrame = 300;
-
-// Whether the peer has taken every one of the commands.
-bool Took(const GameServerPeer& peer, const std::vector<uint32_t>& commands) {
-    const std::vector<uint32_t> taken = peer.Commands();
-    return std::all_of(commands.begin(), commands.end(), [&taken](uint32_t command) {
-        return std::find(taken.begin(), taken.end(), command) != taken.end();
-    });
-}
 
 // The frames at which a page's owner was asked to show it (10/40, or its own event).
 std::vector<int> ShownAt(const std::vector<e2e::TraceLine>& trace, const std::string& owner,
@@ -102,38 +95,32 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
         ASSERT_TRUE(peer.StartThread());
         testsupport::TempDir dir;
         e2e::WriteTutorialDone(dir, {false, true});
-        const std::string ready = dir.Path() + "/ready";
-        std::string script = std::to_string(kHoldFrame) + " hold " + ready + "\n";
+        // The login's answers, then (once the hall is up) the requests the holder waits for.
+        const std::vector<uint32_t> awaited = c.holder != Holder::DailyReport
+                                                  ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
+                                                  : std::vector<uint32_t>{kRoleListCmd};
+        const std::vector<e2e::HoldRelease> holds =
+            e2e::AndHolds(e2e::LoginHolds(peer, dir), {e2e::PeerHold(peer, dir, kHoldFrame, awaited)});
         constexpr int kUp = kHoldFrame + 100;
-        script += std::to_string(kUp) + " screenshot " + e2e::ShotPath(dir, "up") + "\n";
+        std::string script = std::to_string(kUp) + " screenshot " + e2e::ShotPath(dir, "up") + "\n";
         script += std::to_string(kUp + 2) + " click ClassicButton\n";
         script += std::to_string(kUp + 40) + " click Home_Button\n";
         script += std::to_string(kUp + 80) + " screenshot " + e2e::ShotPath(dir, "after") + "\n";
         // The holder's caption is still there to be found.
         script += std::to_string(kUp + 82) + " click " + c.caption + "\n";
-        constexpr int kLastLine = 6;
+        const int lastLine = 5 + static_cast<int>(holds.size());
         const std::vector<std::string> args =
             e2e::OnlineRunArgs(peer.Port(), kUp + 90, dir.Path() + "/events.txt", dir.Write("script.txt", script));
-        e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
-        const std::vector<uint32_t> awaited =
-            c.holder != Holder::DailyReport ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
-                                            : std::vector<uint32_t>{kRoleListCmd};
-        // Once the loop holds, what it sent is on its way to the peer: the peer's taking it means its
-        // answer waits in the game's socket.
-        const bool holding = e2e::WaitForOutput(started, "the loop holds until");
-        const bool took = holding && e2e::WaitUntil([&] { return Took(peer, awaited); }, 20);
-        dir.Write("ready", "");
-        const e2e::RunResult run = e2e::WaitHalvorn(started);
+        const e2e::RunResult run = e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
-        ASSERT_TRUE(took) << "the peer never took the requests the hall waits for\n" << run.err;
         const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 
         const std::vector<int> held = ShownAt(trace, c.owner, c.shown);
         ASSERT_FALSE(held.empty()) << run.err;
         ASSERT_LT(held.front(), kUp) << "not up before the taps";
         EXPECT_TRUE(ShownAt(trace, "PurchaseMenu").empty()) << "the hall's Classic was taken through it";
-        EXPECT_TRUE(e2e::ScriptClickFound(run.err, kLastLine)) << "Home took it away\n" << run.err;
+        EXPECT_TRUE(e2e::ScriptClickFound(run.err, lastLine)) << "Home took it away\n" << run.err;
         if (c.holder != Holder::DailyReport) {
             EXPECT_TRUE(peer.ShownNotices().empty()) << "Home closed the notice and brought the next";
         }

@@ -9,6 +9,7 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerNotices.h"
 #include "HttpTestPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,20 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     // last one's close starts the marquee. The notice's picture and the web notice's page load on
     // the real clock, so the game's clock holds before each shot until the page server has served
     // it. The two marquee shots are 63 frames (1.008 s) apart.
-    const std::vector<e2e::HoldRelease> holds = {
-        {kPictureServedFrame, dir.Path() + "/picture",
-         [&pictures] { return pictures.Answered("/picture/notice") >= 1; }},
-        {kPageServedFrame, dir.Path() + "/loaded",
-         [&pictures] { return pictures.Answered(GameServerPeerNotices::kNotesPage) >= 1; }},
-    };
+    // Before them, the login's answers, with which the notices come.
+    const std::vector<e2e::HoldRelease> holds =
+        e2e::AndHolds(e2e::LoginHolds(peer, dir),
+                      {{kPictureServedFrame, dir.Path() + "/picture",
+                        [&pictures] { return pictures.Answered("/picture/notice") >= 1; }},
+                       {kPageServedFrame, dir.Path() + "/loaded",
+                        [&pictures] { return pictures.Answered(GameServerPeerNotices::kNotesPage) >= 1; }}});
     const std::string script = dir.Write(
-        "script.txt", holds[0].Line() + "300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" +
-                          holds[1].Line() + "350 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" +
-                          "380 screenshot " + shots + "text.png\n" + "400 click btn_ok\n" + "520 screenshot " +
-                          shots + "marquee1.png\n" + "583 screenshot " + shots + "marquee2.png\n");
+        "script.txt", e2e::WithHolds("300 screenshot " + shots + "picture.png\n" + "320 click btn_close\n" +
+                                         "350 screenshot " + shots + "web.png\n" + "360 click btn_ok\n" +
+                                         "380 screenshot " + shots + "text.png\n" + "400 click btn_ok\n" +
+                                         "520 screenshot " + shots + "marquee1.png\n" + "583 screenshot " +
+                                         shots + "marquee2.png\n",
+                                     holds));
     e2e::Started started = e2e::StartHalvorn(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 600, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"});

@@ -4,6 +4,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,9 @@ TEST(OnlineRunE2ETest, StartAndSettlementGoThroughTheServer) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(dir, OnlineArgs(peer, tracePath, "1829"));
+    // The settlement goes out and is answered at frame 1448 on an idle machine.
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, OnlineArgs(peer, tracePath, "1829"), {}, e2e::AutoRunHolds(peer, dir, 1452));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
 

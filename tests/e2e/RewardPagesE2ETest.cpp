@@ -15,6 +15,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RewardPagesE2ETestCases {
@@ -42,20 +44,35 @@ constexpr uint32_t kRewardAmount = 500;
 constexpr uint32_t kRewardThreshold = 3;
 
 // A script of clicks on controls by name, one line each, remembering which line asked for what.
+// The run holds at the hall's holds and at held (frame and commands), whose lines come before the
+// script's own lines of their frame.
 class RewardScript {
 public:
+    explicit RewardScript(std::vector<std::pair<int, std::vector<uint32_t>>> held = {})
+        : mHeld(std::move(held)) {
+        mHoldFrames = e2e::HallHoldFrames();
+        for (const auto& hold : mHeld) {
+            mHoldFrames.push_back(hold.first);
+        }
+    }
     // Returns the line's number, as the shell's log names it.
     int Click(int frame, const std::string& name) {
         mText += std::to_string(frame) + " click " + name + "\n";
         mFrames.push_back(frame);
-        return static_cast<int>(mFrames.size());
+        const int line = e2e::HeldLine(static_cast<int>(mFrames.size()), frame, mHoldFrames);
+        mFrameOfLine[line] = frame;
+        return line;
     }
-    int FrameOf(int line) const { return mFrames[static_cast<size_t>(line - 1)]; }
+    int FrameOf(int line) const { return mFrameOfLine.at(line); }
     const std::string& Text() const { return mText; }
+    const std::vector<std::pair<int, std::vector<uint32_t>>>& Held() const { return mHeld; }
 
 private:
     std::string mText;
     std::vector<int> mFrames;
+    std::map<int, int> mFrameOfLine;
+    std::vector<std::pair<int, std::vector<uint32_t>>> mHeld;
+    std::vector<int> mHoldFrames;
 };
 
 struct RewardPoint {
@@ -105,7 +122,9 @@ struct RewardRun {
 };
 
 // Runs the game logged in to peer (started on its own thread) for frames on a home that has seen
-// the tutorial, with nothing pressed but the script.
+// the tutorial, with nothing pressed but the script. The run holds until the login's and the hall's
+// answers are in, and at each of the script's holds until the peer has recorded their commands,
+// which the script's clicks sent before.
 RewardRun RunRewards(GameServerPeer& peer, int frames, const RewardScript& script) {
     RewardRun reward;
     // The login notices are modal over the hall: without them the hall's taps reach it as soon as
@@ -117,9 +136,15 @@ RewardRun RunRewards(GameServerPeer& peer, int frames, const RewardScript& scrip
     }
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
-                                                             dir.Write("script.txt", script.Text()));
-    reward.run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(peer, dir);
+    for (const auto& [frame, commands] : script.Held()) {
+        holds.push_back(e2e::PeerHold(peer, dir, frame, commands));
+    }
+    const std::vector<std::string> args =
+        e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
+                           dir.Write("script.txt", e2e::WithHolds(script.Text(), holds)));
+    e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    reward.run = e2e::WaitHalvornReleasing(started, holds);
     reward.trace = e2e::ParseTrace(dir.Read("events.txt"));
     for (const GameServerPeerFrame& frame : peer.Frames()) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
@@ -237,7 +262,8 @@ TEST(RewardPagesE2ETest, ActivityRewardOpensTheTreasureBoxAndItsCloseIsAnnounced
     peer.SetNotices({});
     peer.SetActivityPoints(kRewardThreshold);
     peer.SetActiveReward(0, kRewardGold, kRewardAmount);
-    RewardScript script;
+    // The box comes with the reward's answer.
+    RewardScript script({{kBonusFrame + 20, {140}}});
     const int bonusLine = script.Click(kBonusFrame, "btn_Bonus");
     const int closedBoxLine = script.Click(kOpenFrame - 2, "pic_treasurebox");
     const int openLine = script.Click(kOpenFrame, "OpenButton");
@@ -319,7 +345,9 @@ TEST(RewardPagesE2ETest, PointPacksFromThePreparationPageBuyAPackAndSendTheBackg
     peer.PushBasicAttributeAfter(kPackBackgroundListCmd, 1, kPackBackgroundAttribute, 0);
     // The pack brings its background (type 1, until kPackBackgroundExpiry) with the purchase.
     peer.PushAttributesAfter(118, 1, {testpeers::PeerPile{kPackBackgroundPile, {{0, 1}, {1, kPackBackgroundExpiry}}}});
-    RewardScript script;
+    // The panel is refreshed on the purchase's answer (the purchase goes out as the confirmation has
+    // gone, near frame 655); the choice is read from the peer after the run.
+    RewardScript script({{kPackReplyFrame - 3, {118}}, {kPackCloseFrame + 10, {112}}});
     script.Click(kPackPrepareFrame, "ClassicButton");
     const int mallLine = script.Click(kPackMallFrame, "btn_PointsMall");
     const int pointsLine = script.Click(kPackPointsFrame, "Btn_Package");

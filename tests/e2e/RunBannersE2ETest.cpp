@@ -4,6 +4,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +105,11 @@ TEST(RunBannersE2ETest, TheBannersStandBelowTheFriendsMarkers) {
         lines += std::to_string(frame) + " screenshot " + shots.back() + "\n";
     }
     const std::string script = dir.Write("script.txt", lines);
+    // The login's and the hall's answers, then the start's (400), with which the run begins.
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 890, dir.Path() + "/events.txt", script)),
-                        {"HALVORN_AUTO_RUN=0"});
+        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 890, dir.Path() + "/events.txt", script)),
+                     {"HALVORN_AUTO_RUN=0"},
+                     e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 520, {400}, 2)}));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     size_t mostInColumn = 0;

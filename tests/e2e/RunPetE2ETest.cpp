@@ -3,6 +3,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ TEST(RunPetE2ETest, TheAccountsPetRunsAlong) {
     e2e::WriteTutorialDone(dir);
     const std::string tracePath = dir.Path() + "/events.txt";
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 900, tracePath, "")));
+        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 900, tracePath, "")), {},
+                     e2e::AutoRunHolds(peer, dir));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::CountLines(run.err, "PetManager: pet 25 runs along (FlyPet)"), 1u) << run.err;
 

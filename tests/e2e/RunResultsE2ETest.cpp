@@ -6,6 +6,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "HttpTestPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +105,10 @@ e2e::RunResult RunToResults(GameServerPeer& peer, const testsupport::TempDir& di
     }
     const std::string script = dir.Write("script.txt", lines);
     const std::string tracePath = dir.Path() + "/events.txt";
+    // The login's, the hall's and the start's answers.
     e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1700, tracePath, script)));
+        e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 1700, tracePath, script)), {},
+                     e2e::AutoRunHolds(peer, dir));
     peer.Stop();
     return run;
 }

@@ -6,6 +6,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,10 @@ uint32_t ThiefAttribute(const PeerPile& pile, uint32_t id) {
 }
 
 // An online run of frames steps against the demo account (the home has seen the tutorial), its
-// event trace parsed into trace.
-e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::TraceLine>& trace) {
+// event trace parsed into trace; the run holds for the login's, the hall's and the start's answers
+// and, when settledFrame is not 0, for the settlement's there.
+e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::TraceLine>& trace,
+                         int settledFrame = 0) {
     peer.UseDemoAccount();
     // The revive offer counts down: with the demo's no-countdown switch it would wait for a tap.
     testpeers::PeerConfigSet config = testpeers::GameServerPeerConfig::DemoSet();
@@ -46,7 +49,8 @@ e2e::RunResult RunOnline(GameServerPeer& peer, int frames, std::vector<e2e::Trac
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const e2e::RunResult run =
-        e2e::RunHalvorn(dir, e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt"));
+        e2e::RunHeld(dir, e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt"), {},
+                     e2e::AutoRunHolds(peer, dir, settledFrame));
     trace = e2e::ParseTrace(dir.Read("events.txt"));
     return run;
 }
@@ -64,7 +68,7 @@ TEST(RunThiefE2ETest, TheServersThiefIsAnnouncedLetInAndCaught) {
     thief.amount = 1000;
     peer.EnableThief(thief);
     std::vector<e2e::TraceLine> trace;
-    const e2e::RunResult run = RunOnline(peer, 1709, trace);
+    const e2e::RunResult run = RunOnline(peer, 1709, trace, 1690);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const int accepted = e2e::FirstFrame(trace, "10/220", "MainMenu");

@@ -12,6 +12,7 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "MessagingAppPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,17 @@ constexpr int kWeekBoxFrame = 480;
 constexpr int kWeekFrames = 540;
 
 // The script lines, each a click on a control by name, and the frames they came due at.
+// The line numbers count the hold lines the run puts in at holdFrames (the hall's, unless a test
+// puts its own holds into the text).
 struct WeekScript {
     std::string text;
     std::vector<int> frames;
-    int Click(int frame, const std::string& name) {
-        text += std::to_string(frame) + " click " + name + "\n";
+    std::vector<int> holdFrames = e2e::HallHoldFrames();
+    int Click(int frame, const std::string& name) { return Line(frame, "click " + name); }
+    int Line(int frame, const std::string& action) {
+        text += std::to_string(frame) + " " + action + "\n";
         frames.push_back(frame);
-        return static_cast<int>(frames.size());
+        return e2e::HeldLine(static_cast<int>(frames.size()), frame, holdFrames);
     }
 };
 
@@ -114,7 +119,8 @@ TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
             e2e::OnlineRunArgs(peer.Port(), kWeekShownFrame + 100, dir.Path() + "/events.txt",
                                dir.Write("script.txt", e2e::ShotScript(dir, lines)));
         args.insert(args.end(), {"--device-class", std::to_string(screen.deviceClass)});
-        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+        const e2e::RunResult run =
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         for (const auto& [frame, shot] : lines) {
@@ -157,7 +163,8 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     e2e::WriteTutorialDone(dir);
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const GameServerPeerFrame& frame : peer.Frames()) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
@@ -196,8 +203,7 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
     WeekScript script;
     const int rowLine = script.Click(kWeekShownFrame, "RankingLabel");
     script.Click(kWeekReceiveFrame, "btn_Receive2");
-    script.text += std::to_string(kWeekCloseFrame) + " key Escape\n";
-    script.frames.push_back(kWeekCloseFrame);
+    script.Line(kWeekCloseFrame, "key Escape");
     const int rewardLine = script.Click(kWeekBoxFrame, "RewardLabel");
     const int enterLine = script.Click(kWeekBoxFrame + 2, "EnterButton");
     ASSERT_TRUE(peer.StartThread());
@@ -205,7 +211,8 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
     e2e::WriteTutorialDone(dir);
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-    const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+    const e2e::RunResult run =
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
@@ -260,11 +267,11 @@ TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
         if (c.way == Way::Ok) {
             script.Click(kEndFrame, "EnterButton");
         } else {
-            script.text += std::to_string(kEndFrame) + " key Escape\n";
+            script.Line(kEndFrame, "key Escape");
         }
         // The notices and the daily report that waited for the box, each left with Escape.
         for (int frame = kEndFrame + 60; frame <= kEndFrame + 300; frame += 40) {
-            script.text += std::to_string(frame) + " key Escape\n";
+            script.Line(frame, "key Escape");
         }
         script.Click(kEndFrame + 340, "Home_Button");
         const int lateBoxLine = script.Click(kEndFrame + 400, "EnterButton");
@@ -274,7 +281,8 @@ TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
         e2e::WriteTutorialDone(dir, {false, true});
         const std::vector<std::string> args = e2e::OnlineRunArgs(
             peer.Port(), kEndFrame + 420, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
-        const e2e::RunResult run = e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"});
+        const e2e::RunResult run =
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
@@ -330,6 +338,7 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     testpeers::MessagingAppPeer app(testpeers::MessagingApp::Ostrell);
     ASSERT_TRUE(app.Start());
     WeekScript script;
+    script.holdFrames.clear();
     const int aloneLine = script.Click(kGoldShareFrame - 1, "btn_Receive2");
     const int shareLine = script.Click(kGoldShareFrame, "btn_Share");
     const int targetLine = script.Click(kGoldTargetFrame, "btn_OstrellFriend");

@@ -7,6 +7,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +81,20 @@ TEST(WorldMatchRoadE2ETest, AWorldMatchEndsWithTheRunsScoreTheServersWinnerAndIt
                                                                "2850 click Btn_Confirm\n"
                                                                "2980 screenshot " +
                                                                shots + "history.png\n");
-        const e2e::RunResult run = e2e::RunHalvorn(
+        // The run holds for each answer a later line needs: the login's, the hall's and the friend
+        // result's; the preparation page's start (400), the start page's application (530) and its
+        // status checks (532) until the rival is found, the run's report with the next check, the
+        // waiting page's two polls, the reward (541) and the arena's history (539).
+        const auto held = [&](int frame, uint32_t command, size_t count) {
+            return e2e::PeerHold(peer, dir, frame, {command}, count);
+        };
+        const std::vector<e2e::HoldRelease> holds =
+            e2e::AndHolds(e2e::MatchWayHolds(peer, dir),
+                          {held(800, 400, 2), held(888, 530, 1), held(890, 532, 1), held(1975, 532, 2),
+                           held(2200, 532, 3), held(2400, 532, 4), held(2520, 541, 1), held(2720, 539, 2)});
+        const e2e::RunResult run = e2e::RunHeld(
             dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 3000, dir.Path() + "/events.txt", script)),
-            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"});
+            {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=error", "TZ=UTC"}, holds);
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
 
