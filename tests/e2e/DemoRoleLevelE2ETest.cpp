@@ -64,7 +64,7 @@ TEST(DemoRoleLevelE2ETest, TheGlidersLevelUpRaisesTheGliderAndNotTheRoleInUse) {
     const e2e::RunResult run = e2e::RunHeld(
         dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 620, dir.Path() + "/events.txt", script)),
         {"HALVORN_AUTO_RUN=0"},
-        e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 560, {kPurchaseCmd})}));
+        e2e::AndHolds(e2e::HallHolds(dir, peer), {e2e::PeerHold(peer, dir, 560, {kPurchaseCmd})}));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 

@@ -841,17 +841,22 @@ HoldRelease AnsweredSentHold(const testsupport::TempDir& dir, const std::string&
 std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
                                       int loginFrame) {
     return {AnsweredSentHold(dir, "logged-in", loginFrame, kLoginSentLine, peer, {{100, 1}}),
-            AnsweredSentHold(dir, "account-asked", loginFrame + 6, "SplashUIComp: logged in to the game server", peer,
+            AnsweredSentHold(dir, "account-asked", HallHoldFrames(loginFrame)[1], "SplashUIComp: logged in to the game server", peer,
                              {{120, 1}, {147, 1}, {126, 10}})};
+}
+
+std::vector<int> HallHoldFrames(int loginFrame, int hallFrame) {
+    return {loginFrame, loginFrame + 6, hallFrame, hallFrame + 5};
 }
 
 std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
                                    int loginFrame, int hallFrame) {
-    std::vector<HoldRelease> holds = AccountHolds(dir, peer, loginFrame);
-    holds.push_back(AnsweredSentHold(dir, "hall-asked", hallFrame, "WorldLoader: building world 3", peer,
+    const std::vector<int> frames = HallHoldFrames(loginFrame, hallFrame);
+    std::vector<HoldRelease> holds = AccountHolds(dir, peer, frames[0]);
+    holds.push_back(AnsweredSentHold(dir, "hall-asked", frames[2], "WorldLoader: building world 3", peer,
                                      {{300, 1}, {210, 1}, {568, 1}, {566, 1}, {539, 1}}));
     holds.push_back(
-        AnsweredSentHold(dir, "hall-list-asked", hallFrame + 5, "WorldLoader: world 3 loaded", peer, {{310, 1}}));
+        AnsweredSentHold(dir, "hall-list-asked", frames[3], "WorldLoader: world 3 loaded", peer, {{310, 1}}));
     return holds;
 }
 

@@ -328,6 +328,8 @@ std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const tes
 // built) at hallFrame and its list, 310 (asked once the classic list's answer is in), 5 frames on.
 std::vector<HoldRelease> HallHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
                                    int loginFrame = 120, int hallFrame = 280);
+// The frames of HallHolds' holds.
+std::vector<int> HallHoldFrames(int loginFrame = 120, int hallFrame = 280);
 // The lines HallHolds puts in before a script's own lines (those from frame 286 on), for a test
 // that finds its lines by number in the game's log.
 inline constexpr int kHallHoldLines = 4;

@@ -48,7 +48,7 @@ TEST(HallReturnE2ETest, TheHallsStartButtonsAndMatchComeBackWithItsTop) {
     const std::vector<std::string> args =
         e2e::OnlineRunArgs(peer.Port(), kShotFrame + 4, dir.Path() + "/events.txt", dir.Write("script.txt", script));
     const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(dir, peer));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_NE(run.err.find("click ReturnButton at ("), std::string::npos) << "the preparation page\n" << run.err;

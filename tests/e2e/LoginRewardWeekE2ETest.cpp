@@ -62,7 +62,7 @@ WeekRun RunWeek(GameServerPeer& peer, const std::string& click) {
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     // The week comes with the account's data: the run holds until the login's answers are in.
-    const std::vector<e2e::HoldRelease> holds = e2e::LoginHolds(peer, dir);
+    const std::vector<e2e::HoldRelease> holds = e2e::AccountHolds(dir, peer, e2e::HallHoldFrames()[0]);
     const std::string script = dir.Write(
         "script.txt", e2e::WithHolds("300 screenshot " + dir.Path() + "/first.png\n" + "320 click " + click +
                                          "\n" + "360 screenshot " + dir.Path() + "/second.png\n",

@@ -100,7 +100,7 @@ TEST(NoticeModalityE2ETest, ALoginNoticeAndTheDailyReportHoldTheHallWithTheTopBa
                                                   ? std::vector<uint32_t>{kNoticeListCmd, kRoleListCmd}
                                                   : std::vector<uint32_t>{kRoleListCmd};
         const std::vector<e2e::HoldRelease> holds =
-            e2e::AndHolds(e2e::LoginHolds(peer, dir), {e2e::PeerHold(peer, dir, kHoldFrame, awaited)});
+            e2e::AndHolds(e2e::AccountHolds(dir, peer, e2e::HallHoldFrames()[0]), {e2e::PeerHold(peer, dir, kHoldFrame, awaited)});
         constexpr int kUp = kHoldFrame + 100;
         std::string script = std::to_string(kUp) + " screenshot " + e2e::ShotPath(dir, "up") + "\n";
         script += std::to_string(kUp + 2) + " click ClassicButton\n";

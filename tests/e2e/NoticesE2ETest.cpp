@@ -77,7 +77,7 @@ TEST(NoticesE2ETest, LoginNoticesComeOneByOneAndTheMarqueeScrolls) {
     // it. The two marquee shots are 63 frames (1.008 s) apart.
     // Before them, the login's answers, with which the notices come.
     const std::vector<e2e::HoldRelease> holds =
-        e2e::AndHolds(e2e::LoginHolds(peer, dir),
+        e2e::AndHolds(e2e::AccountHolds(dir, peer, e2e::HallHoldFrames()[0]),
                       {{kPictureServedFrame, dir.Path() + "/picture",
                         [&pictures] { return pictures.Answered("/picture/notice") >= 1; }},
                        {kPageServedFrame, dir.Path() + "/loaded",

@@ -4,10 +4,8 @@
 // that what a script does at a fixed frame after the login finds the account's data, the hall's
 // lists and a run's start in place however late the answers came in real time.
 //
-// The login (100) goes out near frame 12 once the logo is over; its answer sends the account's
-// requests at once, in one batch: the role list (120), which lets the hall in, the background list
-// (147) and the login reward list (126) last. Once the hall has opened (near frame 184) it asks for
-// its lists in one step: 210, 300, 539, 566 and 568, and 310 on 300's answer.
+// The login and the hall's opening are held by HallHolds (E2ESupport.h); what follows holds the
+// way into the matches and the runs the main menu starts.
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
@@ -22,16 +20,6 @@
 
 namespace e2e {
 
-inline constexpr int kLoginHeldFrame = 40;
-inline constexpr int kHallHeldFrame = 280;
-
-// The frames of HallHolds' holds.
-inline const std::vector<int>& HallHoldFrames() {
-    static const std::vector<int> frames = {kLoginHeldFrame, kLoginHeldFrame + 4, kHallHeldFrame,
-                                            kHallHeldFrame + 4};
-    return frames;
-}
-
 // The number a script line of frame keeps once hold lines at holdFrames are put in (each before
 // the script's own lines of its frame): line counts the script's own lines only.
 inline int HeldLine(int line, int frame, const std::vector<int>& holdFrames) {
@@ -39,44 +27,16 @@ inline int HeldLine(int line, int frame, const std::vector<int>& holdFrames) {
                                                  [frame](int at) { return at <= frame; }));
 }
 
-// Whether the peer has recorded at least count frames of each command.
-inline bool Recorded(const testpeers::GameServerPeer& peer, const std::vector<uint32_t>& commands,
-                     size_t count = 1) {
-    return std::all_of(commands.begin(), commands.end(),
-                       [&](uint32_t command) { return peer.CommandCount(command) >= count; });
-}
-
 // A hold at frame until the peer has recorded count frames of each command.
 inline HoldRelease PeerHold(const testpeers::GameServerPeer& peer, const testsupport::TempDir& dir, int frame,
-                            std::vector<uint32_t> commands, size_t count = 1) {
-    std::string path = dir.Path() + "/held-" + std::to_string(frame);
+                            const std::vector<uint32_t>& commands, size_t count = 1) {
+    std::string name = "held-" + std::to_string(frame);
+    std::vector<std::pair<uint32_t, size_t>> counts;
     for (uint32_t command : commands) {
-        path += "-" + std::to_string(command);
+        name += "-" + std::to_string(command);
+        counts.emplace_back(command, count);
     }
-    return {frame, path + "-" + std::to_string(count),
-            [&peer, commands, count] { return Recorded(peer, commands, count); }};
-}
-
-// The login's answer, then the batch it sends (its last request, the login reward list, recorded
-// after the background list): two holds from frame on.
-inline std::vector<HoldRelease> LoginHolds(const testpeers::GameServerPeer& peer,
-                                           const testsupport::TempDir& dir, int frame = kLoginHeldFrame) {
-    const auto batch = [&peer] {
-        const std::vector<uint32_t> taken = peer.Commands();
-        const auto backgrounds = std::find(taken.begin(), taken.end(), 147u);
-        return Recorded(peer, {120}) && std::find(backgrounds, taken.end(), 126u) != taken.end();
-    };
-    return {PeerHold(peer, dir, frame, {100}),
-            {frame + 4, dir.Path() + "/held-" + std::to_string(frame + 4) + "-batch", batch}};
-}
-
-// The login's holds and, once the hall has opened, its lists' (at frame and 4 frames later).
-inline std::vector<HoldRelease> HallHolds(const testpeers::GameServerPeer& peer,
-                                          const testsupport::TempDir& dir, int frame = kHallHeldFrame) {
-    std::vector<HoldRelease> holds = LoginHolds(peer, dir);
-    holds.push_back(PeerHold(peer, dir, frame, {210, 300, 539, 566, 568}));
-    holds.push_back(PeerHold(peer, dir, frame + 4, {310}));
-    return holds;
+    return AnsweredHold(dir, name + "-" + std::to_string(count), frame, peer, std::move(counts));
 }
 
 // The way into the matches of the demo account (its hall's match button at 440 opens the friend
@@ -84,7 +44,7 @@ inline std::vector<HoldRelease> HallHolds(const testpeers::GameServerPeer& peer,
 // reward's answer.
 inline std::vector<HoldRelease> MatchWayHolds(const testpeers::GameServerPeer& peer,
                                               const testsupport::TempDir& dir) {
-    std::vector<HoldRelease> holds = HallHolds(peer, dir);
+    std::vector<HoldRelease> holds = HallHolds(dir, peer);
     holds.push_back(PeerHold(peer, dir, 520, {574}));
     return holds;
 }
@@ -106,7 +66,7 @@ inline std::vector<HoldRelease> FriendPageHolds(const testpeers::GameServerPeer&
 // after: a late answer moves the run by those frames at most.
 inline std::vector<HoldRelease> AutoRunHolds(const testpeers::GameServerPeer& peer,
                                              const testsupport::TempDir& dir, int settledFrame = 0) {
-    std::vector<HoldRelease> holds = HallHolds(peer, dir);
+    std::vector<HoldRelease> holds = HallHolds(dir, peer);
     holds.push_back(PeerHold(peer, dir, 368, {400}, 2));
     if (settledFrame != 0) {
         holds.push_back(PeerHold(peer, dir, settledFrame, {114}));

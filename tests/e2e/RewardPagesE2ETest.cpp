@@ -136,7 +136,7 @@ RewardRun RunRewards(GameServerPeer& peer, int frames, const RewardScript& scrip
     }
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(peer, dir);
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
     for (const auto& [frame, commands] : script.Held()) {
         holds.push_back(e2e::PeerHold(peer, dir, frame, commands));
     }

@@ -109,7 +109,7 @@ TEST(RunBannersE2ETest, TheBannersStandBelowTheFriendsMarkers) {
     const e2e::RunResult run =
         e2e::RunHeld(dir, e2e::With(e2e::OnlineRunArgs(peer.Port(), 890, dir.Path() + "/events.txt", script)),
                      {"HALVORN_AUTO_RUN=0"},
-                     e2e::AndHolds(e2e::HallHolds(peer, dir), {e2e::PeerHold(peer, dir, 520, {400}, 2)}));
+                     e2e::AndHolds(e2e::HallHolds(dir, peer), {e2e::PeerHold(peer, dir, 520, {400}, 2)}));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     size_t mostInColumn = 0;

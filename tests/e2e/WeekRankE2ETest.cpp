@@ -120,7 +120,7 @@ TEST(WeekRankE2ETest, TheMedalsStarsStayClearOfTheTopBarOnEveryScreen) {
                                dir.Write("script.txt", e2e::ShotScript(dir, lines)));
         args.insert(args.end(), {"--device-class", std::to_string(screen.deviceClass)});
         const e2e::RunResult run =
-            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(dir, peer));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         for (const auto& [frame, shot] : lines) {
@@ -164,7 +164,7 @@ TEST(WeekRankE2ETest, APushedWeeklyRankOpensThePageAndItsCloseHandsTheRewardToTh
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
     const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(dir, peer));
     ASSERT_EQ(run.status, 0) << run.err;
     for (const GameServerPeerFrame& frame : peer.Frames()) {
         EXPECT_EQ(frame.problem, "") << GameServerPeer::Describe(frame);
@@ -212,7 +212,7 @@ TEST(WeekRankE2ETest, EscapeOnTheWeeklyPageStillHandsTheRewardToTheBox) {
     const std::vector<std::string> args = e2e::OnlineRunArgs(
         peer.Port(), kWeekFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
     const e2e::RunResult run =
-        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+        e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(dir, peer));
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
@@ -282,7 +282,7 @@ TEST(WeekRankE2ETest, TheWeeklyRewardBoxIsShownOnceAndEveryWayOutEndsIt) {
         const std::vector<std::string> args = e2e::OnlineRunArgs(
             peer.Port(), kEndFrame + 420, dir.Path() + "/events.txt", dir.Write("script.txt", script.text));
         const e2e::RunResult run =
-            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(peer, dir));
+            e2e::RunHeld(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, e2e::HallHolds(dir, peer));
         peer.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<e2e::TraceLine> trace = e2e::ParseTrace(dir.Read("events.txt"));
