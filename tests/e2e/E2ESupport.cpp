@@ -841,8 +841,12 @@ HoldRelease AnsweredSentHold(const testsupport::TempDir& dir, const std::string&
 std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,
                                       int loginFrame) {
     return {AnsweredSentHold(dir, "logged-in", loginFrame, kLoginSentLine, peer, {{100, 1}}),
-            AnsweredSentHold(dir, "account-asked", HallHoldFrames(loginFrame)[1], "SplashUIComp: logged in to the game server", peer,
-                             {{120, 1}, {147, 1}, {126, 10}})};
+            AccountAskedHold(dir, peer, HallHoldFrames(loginFrame)[1])};
+}
+
+HoldRelease AccountAskedHold(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer, int frame) {
+    return AnsweredSentHold(dir, "account-asked", frame, "SplashUIComp: logged in to the game server", peer,
+                            {{120, 1}, {147, 1}, {126, 10}});
 }
 
 std::vector<int> HallHoldFrames(int loginFrame, int hallFrame) {

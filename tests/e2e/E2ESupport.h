@@ -318,6 +318,9 @@ HoldRelease SentHold(const testsupport::TempDir& dir, const std::string& name, i
 HoldRelease AnsweredSentHold(const testsupport::TempDir& dir, const std::string& name, int frame,
                              const std::string& sentLine, const testpeers::GameServerPeer& peer,
                              std::vector<std::pair<uint32_t, size_t>> commands);
+// A hold at frame until the peer has answered the requests for the account's data, asked in the step
+// that logs the login's acceptance.
+HoldRelease AccountAskedHold(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer, int frame);
 // The holds of a login to the demo account at loginFrame: the login, then the account's data
 // (asked in the step that logs the login's acceptance), 6 frames on.
 std::vector<HoldRelease> AccountHolds(const testsupport::TempDir& dir, const testpeers::GameServerPeer& peer,

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -88,11 +89,12 @@ public:
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto word = [&](size_t index) {
             const size_t at = index * 4;
-            return at + 4 <= bytes.size() ? (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
-                                                (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
-                                                (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
-                                                static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]))
-                                          : 0u;
+            return at + 4 <= bytes.size()
+                       ? (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+                             (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+                             (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+                             static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]))
+                       : 0u;
         };
         const uint32_t headerSize = word(0);
         const uint32_t width = word(4);
@@ -102,8 +104,8 @@ public:
         const uint32_t bytesPerLine = word(12);
         const uint32_t colours = word(19);
         const size_t pixels = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
-        if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != 32 || bytesPerLine < width * 4 ||
-            pixels + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
+        if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != 32 ||
+            bytesPerLine < width * 4 || pixels + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
             return png;
         }
         png.width = width;
@@ -172,36 +174,50 @@ TEST(FullScreenE2ETest, TheScreenShowsTheGamesPictureCentredAndAClickOnOptionsOp
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string hall = dir.Path() + "/hall.png";
     const std::string go = dir.Path() + "/go";
-    const std::string script =
-        std::to_string(kShotFrame) + " screenshot " + hall + "\n" + std::to_string(kShotFrame + 1) + " hold " + go +
-        "\n" + std::to_string(kOptionsFrame) + " click " +
-        std::to_string(static_cast<int>(kMargin + kOptionsX * kScale)) + " " +
-        std::to_string(static_cast<int>(kOptionsY * kScale)) + "\n";
+    const std::string script = std::to_string(kShotFrame) + " screenshot " + hall + "\n" +
+                               std::to_string(kOptionsFrame) + " click " +
+                               std::to_string(static_cast<int>(kMargin + kOptionsX * kScale)) + " " +
+                               std::to_string(static_cast<int>(kOptionsY * kScale)) + "\n";
+    // The login, the account's data and the hall's requests are in before the hall's picture; then the
+    // game holds after its screenshot: the screen keeps that frame until the test lets it go.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    bool shot = false;
+    e2e::Png picture;
+    e2e::Png screen;
+    size_t differ = 0;
+    bool same = false;
+    std::chrono::steady_clock::time_point shotSeen;
+    holds.push_back({kShotFrame + 1, go, [&] {
+                         if (!shot) {
+                             if (!e2e::Exists(hall)) {
+                                 return false;
+                             }
+                             shot = true;
+                             shotSeen = std::chrono::steady_clock::now();
+                             picture = e2e::ReadPng(hall);
+                         }
+                         if (!picture.ok) {
+                             return true;
+                         }
+                         // The present may still be on its way to the server when the screenshot is
+                         // written: the screen is given 20 s to show it.
+                         screen = display.Screen();
+                         differ = screen.ok && picture.width == kPictureWidth
+                                      ? Differences(screen, picture, kMargin)
+                                      : SIZE_MAX;
+                         same = differ == 0;
+                         return same ||
+                                std::chrono::steady_clock::now() - shotSeen > std::chrono::seconds(20);
+                     }});
     std::vector<std::string> args =
-        e2e::OnlineRunArgs(peer.Port(), kFrames, dir.Path() + "/events.txt", dir.Write("script.txt", script));
+        e2e::OnlineRunArgs(peer.Port(), kFrames, dir.Path() + "/events.txt",
+                           dir.Write("script.txt", e2e::WithHolds(script, holds)));
     args.erase(std::remove(args.begin(), args.end(), "--headless"), args.end());
     args.push_back("--fullscreen");
     args.push_back("--mute");
-    e2e::Started started = e2e::StartHalvorn(
-        dir, e2e::With(args), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Display(), "HALVORN_AUTO_RUN=0"});
-
-    // The game holds after its screenshot: the screen keeps that frame until the test lets it go.
-    const bool shot = e2e::WaitUntil([&] { return e2e::Exists(hall); }, 120);
-    const e2e::Png picture = e2e::ReadPng(hall);
-    e2e::Png screen;
-    size_t differ = 0;
-    // The present may still be on its way to the server when the screenshot is written.
-    const bool same = shot && picture.ok && e2e::WaitUntil(
-                                               [&] {
-                                                   screen = display.Screen();
-                                                   differ = screen.ok && picture.width == kPictureWidth
-                                                                ? Differences(screen, picture, kMargin)
-                                                                : SIZE_MAX;
-                                                   return differ == 0;
-                                               },
-                                               20);
-    dir.Write("go", "");
-    const e2e::RunResult run = e2e::WaitHalvorn(started);
+    const e2e::RunResult run = e2e::RunReleasing(
+        dir, e2e::With(args), {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Display(), "HALVORN_AUTO_RUN=0"},
+        holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_TRUE(shot) << run.err;
@@ -214,8 +230,9 @@ TEST(FullScreenE2ETest, TheScreenShowsTheGamesPictureCentredAndAClickOnOptionsOp
     // Black margins of equal width on both sides, and the picture reaches from the top to the bottom.
     EXPECT_EQ(e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, 0, 0, kMargin, kScreenHeight, 0),
               static_cast<size_t>(kMargin) * kScreenHeight);
-    EXPECT_EQ(e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, kScreenWidth - kMargin, 0, kScreenWidth, kScreenHeight, 0),
-              static_cast<size_t>(kMargin) * kScreenHeight);
+    EXPECT_EQ(
+        e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, kScreenWidth - kMargin, 0, kScreenWidth, kScreenHeight, 0),
+        static_cast<size_t>(kMargin) * kScreenHeight);
     EXPECT_FALSE(e2e::AllBlack(picture));
 
     // The click at the Options button's place on the screen opened the options page.

@@ -47,9 +47,15 @@ TEST(PlayerLanguageE2ETest, TheFailedUpdateCheckAsksInThePlayersLanguage) {
         ASSERT_TRUE(updates.StartThread());
         testsupport::TempDir dir;
         UseLanguage(dir, language.column);
-        const e2e::RunResult run = e2e::RunHalvorn(
-            dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
-                            "--fixed-step", "16", "--seed", "1", "--frames", "240"}));
+        // The check goes out as the logo's world starts; the run holds until it has been dropped.
+        const std::vector<e2e::HoldRelease> holds = {
+            {200, dir.Path() + "/dropped", [&updates] { return updates.RequestCount() >= 1; }}};
+        const e2e::RunResult run = e2e::RunReleasing(
+            dir,
+            e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
+                       "--fixed-step", "16", "--seed", "1", "--frames", "240", "--script",
+                       dir.Write("script.txt", e2e::WithHolds("", holds))}),
+            {}, holds);
         updates.Stop();
         ASSERT_EQ(run.status, 0) << run.err;
         const std::vector<std::string> shown = e2e::DialogMessages(run.err);

@@ -5,6 +5,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "HttpTestPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,11 @@ namespace {
 using testpeers::GameServerPeer;
 using testpeers::HttpTestPeer;
 using testpeers::PeerRankPlayer;
+
+// The world whose friend heads ask for the picture, loaded (its load takes real time).
+constexpr const char* kHeadsWorldLine = "WorldLoader: world 8 loaded";
+// Long after that world's load on an idle machine, and before the run's end.
+constexpr int kPictureKeptFrame = 560;
 
 // The home has seen the tutorial, so the login goes straight to the main menu's world and on to
 // the run through the hall and the preparation page, whose world is built near frame 408; a few
@@ -40,19 +46,26 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
     ASSERT_TRUE(peer.StartThread());
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
-    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    // The hall and the run's start are held for; then, well before the end, the run holds until the
+    // picture has been served and the download's thread has kept it (its side file is written last).
+    const std::string side = dir.Path() + "/home/Library/Caches/UserImage/friend-a.cfg";
+    const std::vector<e2e::HoldRelease> holds = e2e::AndHolds(
+        e2e::AutoRunHolds(peer, dir),
+        {e2e::SentHold(dir, "picture-kept", kPictureKeptFrame, kHeadsWorldLine, [&pictures, &side] {
+            return pictures.Answered("/picture/friend-a") >= 1 && e2e::Exists(side);
+        })});
     const e2e::RunResult run = e2e::RunReleasing(
         dir,
-        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "runner",
-                   "--network", "cellular", "--fixed-step", "16", "--seed", "1", "--frames", "600", "--script",
-                   dir.Write("script.txt", e2e::WithHolds("", holds))}),
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login",
+                   "runner", "--network", "cellular", "--fixed-step", "16", "--seed", "1", "--frames", "600",
+                   "--script", dir.Write("script.txt", e2e::WithHolds("", holds))}),
         {}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
 
     const std::string png = HttpTestPeer::PictureBytes(HttpTestPeer::Picture::Png);
     EXPECT_EQ(dir.Read("home/Library/Caches/UserImage/friend-a.png"), png) << run.err;
-    const std::string side = dir.Read("home/Library/Caches/UserImage/friend-a.cfg");
-    EXPECT_NE(side.find("\n.png\n" + std::to_string(png.size()) + "\n"), std::string::npos) << side;
+    const std::string kept = dir.Read("home/Library/Caches/UserImage/friend-a.cfg");
+    EXPECT_NE(kept.find("\n.png\n" + std::to_string(png.size()) + "\n"), std::string::npos) << kept;
     EXPECT_GE(pictures.PictureRequests(), 1u);
 
     // The picture came over the cellular network, so the traffic log counts it with the

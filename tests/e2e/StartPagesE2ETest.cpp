@@ -25,6 +25,10 @@ size_t CountNear(const e2e::Png& png, uint32_t x0, uint32_t y0, uint32_t x1, uin
     return e2e::PixelsNear(png, colour, x0, y0, x1, y1, 24);
 }
 
+// After the logo (its world's start sends the update check) and early enough before the update
+// page's picture for the page's pop-up to end.
+constexpr int kUpdateCheckedFrame = 200;
+
 // One run, 16 ms steps, with the update server offering an optional package. Frame 60 (about
 // 1 s in): the logo has faded in over the screen's night: the sun (410..550, 150..290) with the
 // coral runner (466..530, 174..286) across it, the cream studio name (240..720, 310..390) and the
@@ -46,12 +50,19 @@ TEST(StartPagesE2ETest, TheLogoShowsItsMarkAndTheUpdatePageItsOffer) {
     testsupport::TempDir dir;
     const std::string logo = dir.Path() + "/logo.png";
     const std::string update = dir.Path() + "/update.png";
-    const std::string script =
-        dir.Write("script.txt", "60 screenshot " + logo + "\n240 screenshot " + update + "\n242 quit\n");
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
-                        "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
-                        dir.Path() + "/events.txt"}));
+    // The update check goes out as the logo's world starts (well before the logo shows); the offer's
+    // answer, in before the logo hands over or not, opens the page the second picture shows.
+    const std::vector<e2e::HoldRelease> holds = {
+        {kUpdateCheckedFrame, dir.Path() + "/checked", [&updates] { return updates.RequestCount() >= 1; }}};
+    const std::string script = dir.Write(
+        "script.txt",
+        e2e::WithHolds("60 screenshot " + logo + "\n240 screenshot " + update + "\n242 quit\n", holds));
+    const e2e::RunResult run = e2e::RunReleasing(
+        dir,
+        e2e::With({"--headless", "--update-server", "127.0.0.1:" + std::to_string(updates.Port()),
+                   "--fixed-step", "16", "--seed", "1", "--script", script, "--trace-events",
+                   dir.Path() + "/events.txt"}),
+        {}, holds);
     updates.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -111,10 +122,10 @@ TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu)
         e2e::WithHolds("330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n", holds));
     const e2e::RunResult run =
         e2e::RunReleasing(dir,
-                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                   "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
-                                   "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
-                        {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="}, holds);
+                          e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                     "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
+                                     "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
+                          {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 

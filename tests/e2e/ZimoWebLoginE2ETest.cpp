@@ -155,13 +155,22 @@ TEST(ZimoWebLoginE2ETest, ClosingTheLoginWindowCancelsTheLogin) {
     ASSERT_TRUE(server.StartThread());
     const std::string content = WebLoginContent(dir, web);
     const std::string shot = dir.Path() + "/web-window.png";
-    const std::string script =
-        dir.Write("script.txt", "240 screenshot " + shot + "\n250 click VundWebClose\n");
+    // The window asks for its page as the login asks the platform; the page, fetched on the web view's
+    // own thread, is shown at the loop's step after its answer is in: the run holds until it is.
+    const std::vector<e2e::HoldRelease> holds = {
+        e2e::SentHold(dir, "page-in", 236, "NuboPlatform: Zimo login: asking the platform", [&dir, &web] {
+            return web.Answered(testpeers::ZimoWebPeer::kPagePath) >= 1 &&
+                   e2e::RunLogged(dir, "WebView: an answer is in; the next step takes it");
+        })};
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds("240 screenshot " + shot + "\n250 click VundWebClose\n", holds));
     const std::string trace = dir.Path() + "/trace.txt";
-    const e2e::RunResult run = e2e::RunHalvorn(
-        dir, {"--content", content, "--headless", "--platform-login", "zimo", "--server",
-              "127.0.0.1:" + std::to_string(server.Port()), "--script", script, "--trace-events", trace,
-              "--frames", "300", "--fixed-step", "16", "--seed", "1"});
+    const e2e::RunResult run =
+        e2e::RunReleasing(dir,
+                          {"--content", content, "--headless", "--platform-login", "zimo", "--server",
+                           "127.0.0.1:" + std::to_string(server.Port()), "--script", script, "--trace-events",
+                           trace, "--frames", "300", "--fixed-step", "16", "--seed", "1"},
+                          {}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
     // The navigation bar across the top, the page's white area below it.
     const e2e::Png png = e2e::ReadPng(shot);

@@ -37,6 +37,8 @@ public:
 
     /// Every request received ("GET /path?query"), in order.
     std::vector<std::string> Requests() { return mHttp.RequestLog(); }
+    /// The number of requests of paths beginning with prefix whose whole answer has been written.
+    uint32_t Answered(const std::string& prefix) { return mHttp.Answered(prefix); }
 
 private:
     HttpTestPeer mHttp;

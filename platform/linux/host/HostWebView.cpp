@@ -1,5 +1,6 @@
 #include "HostWebView.h"
 
+#include "HostLog.h"
 #include "HostRunLoop.h"
 
 #include <curl/curl.h>
@@ -191,6 +192,9 @@ void WebView::startHop(const std::string& url) {
             }
             view->hopDone(*hop);
         });
+        // Said once the answer waits for the loop: a test that holds the loop until this line
+        // knows the loop's next step shows it.
+        Log("WebView: an answer is in; the next step takes it");
     });
 }
 
