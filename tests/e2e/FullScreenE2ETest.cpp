@@ -89,12 +89,11 @@ public:
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto word = [&](size_t index) {
             const size_t at = index * 4;
-            return at + 4 <= bytes.size()
-                       ? (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
-                             (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
-                             (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
-                             static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]))
-                       : 0u;
+            return at + 4 <= bytes.size() ? (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+                                                (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+                                                (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+                                                static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]))
+                                          : 0u;
         };
         const uint32_t headerSize = word(0);
         const uint32_t width = word(4);
@@ -104,8 +103,8 @@ public:
         const uint32_t bytesPerLine = word(12);
         const uint32_t colours = word(19);
         const size_t pixels = static_cast<size_t>(headerSize) + static_cast<size_t>(colours) * 12;
-        if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != 32 ||
-            bytesPerLine < width * 4 || pixels + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
+        if (width != kScreenWidth || height != kScreenHeight || bitsPerPixel != 32 || bytesPerLine < width * 4 ||
+            pixels + static_cast<size_t>(bytesPerLine) * height > bytes.size()) {
             return png;
         }
         png.width = width;
@@ -230,9 +229,8 @@ TEST(FullScreenE2ETest, TheScreenShowsTheGamesPictureCentredAndAClickOnOptionsOp
     // Black margins of equal width on both sides, and the picture reaches from the top to the bottom.
     EXPECT_EQ(e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, 0, 0, kMargin, kScreenHeight, 0),
               static_cast<size_t>(kMargin) * kScreenHeight);
-    EXPECT_EQ(
-        e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, kScreenWidth - kMargin, 0, kScreenWidth, kScreenHeight, 0),
-        static_cast<size_t>(kMargin) * kScreenHeight);
+    EXPECT_EQ(e2e::PixelsNear(screen, e2e::Rgb{0, 0, 0}, kScreenWidth - kMargin, 0, kScreenWidth, kScreenHeight, 0),
+              static_cast<size_t>(kMargin) * kScreenHeight);
     EXPECT_FALSE(e2e::AllBlack(picture));
 
     // The click at the Options button's place on the screen opened the options page.

@@ -87,8 +87,7 @@ constexpr int kComicFrames = 900;
 constexpr int kLoginSentFrame = 200;
 
 // The arguments of a script that holds nothing but the holds.
-std::vector<std::string> HoldingScript(const testsupport::TempDir& dir,
-                                       const std::vector<e2e::HoldRelease>& holds) {
+std::vector<std::string> HoldingScript(const testsupport::TempDir& dir, const std::vector<e2e::HoldRelease>& holds) {
     return {"--script", dir.Write("holds.txt", e2e::WithHolds("", holds))};
 }
 
@@ -98,10 +97,8 @@ e2e::HoldRelease LoginHold(const testsupport::TempDir& dir, const testpeers::Gam
 }
 
 // A hold at kLoginSentFrame until the messaging app pressed by the start-up setting has answered.
-e2e::HoldRelease AppHold(const testsupport::TempDir& dir, testpeers::MessagingAppPeer& app,
-                         const std::string& name) {
-    return e2e::SentHold(dir, "answered", kLoginSentFrame,
-                         "SplashUIComp: the start-up setting presses the " + name,
+e2e::HoldRelease AppHold(const testsupport::TempDir& dir, testpeers::MessagingAppPeer& app, const std::string& name) {
+    return e2e::SentHold(dir, "answered", kLoginSentFrame, "SplashUIComp: the start-up setting presses the " + name,
                          [&app] { return !app.Answered().empty(); });
 }
 
@@ -181,8 +178,7 @@ template <typename Serve> NoticeRoad RunNoticeRoad(Serve serve, int frames, bool
         const std::string script =
             dir.Write("script.txt", served.Line() + ShotAt(810, box) + TapAt(820, kFirstButtonX, kButtonsY) +
                                         TapAt(860, kFirstButtonX, kButtonsY));
-        road.run =
-            RunRoad(dir, server.Port(), frames, {"--script", script}, WithFakeOpener(dir), "", {served});
+        road.run = RunRoad(dir, server.Port(), frames, {"--script", script}, WithFakeOpener(dir), "", {served});
     } else {
         // Nothing is tapped: the clock steps 40 ms from the start, and the run ends at the same time.
         road.run = RunRoad(dir, server.Port(), e2e::LongStepFrame(0, 16 * frames),
@@ -270,8 +266,7 @@ TEST(LoginE2ETest, BusyServerLocksTheLoginForItsWait) {
     testsupport::TempDir dir;
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
-    const e2e::RunResult run =
-        RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Busy(-16)"}) << run.err;
     EXPECT_TRUE(HasRecord(dir));
@@ -332,8 +327,7 @@ TEST(LoginE2ETest, SilentServerFailsTheLoginWithANetworkError) {
     EXPECT_EQ(Logins(server), 1u);
     EXPECT_EQ(e2e::CountLines(run.err, "SplashUIComp: the game-server login failed with 10002"), 1u)
         << run.err;
-    EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Network error. Please try again."})
-        << run.err;
+    EXPECT_EQ(e2e::DialogMessages(run.err), std::vector<std::string>{"Network error. Please try again."}) << run.err;
     EXPECT_EQ(http.Requests(kNoticePath), 0u);
     EXPECT_TRUE(HasRecord(dir));
 }
@@ -422,8 +416,7 @@ TEST(LoginE2ETest, KickOffReturnsToTheButtonsAndIsNotReplayed) {
     testsupport::TempDir dir;
     dir.Write(kRecord, e2e::SavedZimoLogin(kOpenId));
     const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server)};
-    const e2e::RunResult run =
-        RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
+    const e2e::RunResult run = RunRoad(dir, server.Port(), kRefusalFrames, HoldingScript(dir, holds), {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 1u);
     EXPECT_EQ(e2e::DialogMessages(run.err).size(), 1u) << run.err;
@@ -536,13 +529,13 @@ TEST(LoginE2ETest, BusyServerCountsDownAndOnlyThenTakesTheZimoButton) {
     const std::string later = dir.Path() + "/later.png";
     const std::string freed = dir.Path() + "/freed.png";
     // Locked near frame 160 for 1875 frames; the second login goes out with the last tap.
-    const std::vector<e2e::HoldRelease> holds = {LoginHold(dir, server),
-                                                 e2e::AnsweredHold(dir, "again", 2100, server, {{100, 2}})};
-    const std::string script =
-        dir.Write("script.txt", e2e::WithHolds(TapAt(260, kConfirmX, kConfirmY) + ShotAt(300, early) +
-                                                   ShotAt(620, later) + TapAt(700, kZimoX, kZimoY) +
-                                                   ShotAt(2070, freed) + TapAt(2080, kZimoX, kZimoY),
-                                               holds));
+    const std::vector<e2e::HoldRelease> holds = {
+        LoginHold(dir, server), e2e::AnsweredHold(dir, "again", 2100, server, {{100, 2}})};
+    const std::string script = dir.Write(
+        "script.txt", e2e::WithHolds(TapAt(260, kConfirmX, kConfirmY) + ShotAt(300, early) + ShotAt(620, later) +
+                                         TapAt(700, kZimoX, kZimoY) + ShotAt(2070, freed) +
+                                         TapAt(2080, kZimoX, kZimoY),
+                                     holds));
     const e2e::RunResult run = RunRoad(dir, server.Port(), 2150, {"--script", script}, {}, "", holds);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Logins(server), 2u) << run.err;

@@ -56,9 +56,9 @@ TEST(PlayerPicturesE2ETest, AnOnlineRunKeepsTheFriendsPicture) {
         })});
     const e2e::RunResult run = e2e::RunReleasing(
         dir,
-        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login",
-                   "runner", "--network", "cellular", "--fixed-step", "16", "--seed", "1", "--frames", "600",
-                   "--script", dir.Write("script.txt", e2e::WithHolds("", holds))}),
+        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()), "--server-login", "runner",
+                   "--network", "cellular", "--fixed-step", "16", "--seed", "1", "--frames", "600", "--script",
+                   dir.Write("script.txt", e2e::WithHolds("", holds))}),
         {}, holds);
     ASSERT_EQ(run.status, 0) << run.err;
 

@@ -122,10 +122,10 @@ TEST(StartPagesE2ETest, AFirstMessagingLoginPlaysTheComicThenReachesTheMainMenu)
         e2e::WithHolds("330 screenshot " + first + "\n470 screenshot " + last + "\n620 quit\n", holds));
     const e2e::RunResult run =
         e2e::RunReleasing(dir,
-                          e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
-                                     "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
-                                     "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
-                          {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="}, holds);
+                        e2e::With({"--headless", "--server", "127.0.0.1:" + std::to_string(peer.Port()),
+                                   "--server-login", "tester", "--fixed-step", "16", "--seed", "1",
+                                   "--script", script, "--trace-events", dir.Path() + "/events.txt"}),
+                        {"HALVORN_TUTORIAL=", "HALVORN_AUTO_LOGIN="}, holds);
     peer.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
 
