@@ -230,8 +230,12 @@ TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
                {760, "click CancelBtn"},
                {800, "shot nearby-reloaded"}},
               810,
+              // Each filter's ranking, the last one (TG_All) too, in before the list is looked at; the
+              // card's pets, which the reload follows, in before the card is closed.
               {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
-               e2e::AnsweredHold(social.dir, 590, peer, kNearbyCmd, 2)});
+               e2e::AnsweredHold(social.dir, 590, peer, kNearbyCmd, 2),
+               e2e::AnsweredHold(social.dir, 670, peer, kNearbyCmd, 3),
+               e2e::AnsweredHold(social.dir, 730, peer, 145)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 304),
               (std::vector<std::string>{"0000000000000000", "0000000000000002", "0000000000000000"}));
