@@ -11,6 +11,7 @@
 #include "GameServerPeer.h"
 #include "GameServerPeerCodec.h"
 #include "GameServerPeerCollection.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ struct CollectRun {
 };
 
 void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pair<int, std::string>>& lines,
-                int frames, const std::vector<testpeers::PeerOwnedPet>& pets = {}) {
+                int frames, const std::vector<testpeers::PeerOwnedPet>& pets = {},
+                const std::vector<e2e::HoldRelease>& answers = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
     // Roles 1 (level 12) and 2 and mount 1 owned for good, role 3 on a trial that runs for days.
@@ -64,13 +66,14 @@ void RunCollect(CollectRun& out, GameServerPeer& peer, const std::vector<std::pa
         script += std::to_string(frame) + " " + line + "\n";
     }
     const std::string trace = out.dir.Path() + "/events.txt";
-    // The hall takes the script's presses once the login's and the hall's requests are answered.
-    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(out.dir, peer);
+    // The hall takes the script's presses once the login's and the hall's requests are answered;
+    // answers holds the run until what the pages' own presses asked for is answered.
+    const std::vector<e2e::HoldRelease> holds = e2e::AndHolds(e2e::HallHolds(out.dir, peer), answers);
     out.run = e2e::RunReleasing(
         out.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     out.dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0"},
-        holds);
+                                     out.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
     out.trace = e2e::ParseTrace(out.dir.Read("events.txt"));
 }
@@ -100,9 +103,29 @@ size_t CountBetween(const std::vector<e2e::TraceLine>& trace, const std::string&
     });
 }
 
+// Holds at frame until the choice the pages' Done sent (112) is answered: the pages leave on it.
+e2e::HoldRelease ChoiceHold(const CollectRun& run, const GameServerPeer& peer, int frame) {
+    return e2e::AnsweredHold(run.dir, frame, peer, kSetAttributeCmd);
+}
+
+// Holds at frame until a run's start from the preparation page (the login's refresh is the first
+// 400) is answered: the run begins on it.
+e2e::HoldRelease StartHold(const CollectRun& run, const GameServerPeer& peer, int frame) {
+    return e2e::AnsweredHold(run.dir, frame, peer, testpeers::kStartRunCmd, 2);
+}
+
 constexpr int kOpenFrame = 400;
 constexpr int kTapFrame = 460;
 constexpr int kDoneFrame = 500;
+
+// The purchase a role page's confirmed tap sends (its OK at kTapFrame + 40; the purchase goes out
+// once the box has closed, some 25 frames on) answered before its Done (kDoneFrame + 60), and that
+// Done's choice answered after it.
+std::vector<e2e::HoldRelease> BoughtRoleHolds(const CollectRun& run, const GameServerPeer& peer) {
+    return {
+        e2e::AnsweredHold(run.dir, kDoneFrame + 50, peer, testpeers::GameServerPeerCollection::kPurchaseCmd),
+        ChoiceHold(run, peer, kDoneFrame + 70)};
+}
 constexpr int kFrames = 580;
 
 // The list starts 60 pixels into the board at (40, 84); entries are 200 wide, 10 apart.
@@ -120,7 +143,7 @@ TEST(CollectionPagesE2ETest, TheRolePageChecksTheGliderAndSendsItOnDone) {
                 {kTapFrame + 10, "shot checked"},
                 {kDoneFrame, "click Btn_Hide"},
                 {kFrames - 10, "shot after"}},
-               kFrames);
+               kFrames, {}, {ChoiceHold(run, peer, kDoneFrame + 10)});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(CountBetween(run.trace, "10/40", "CharacterSelection", kOpenFrame, kTapFrame), 1u)
         << run.run.err;
@@ -156,7 +179,7 @@ TEST(CollectionPagesE2ETest, TappingTheCheckedMountSendsNoMount) {
                 {kOpenFrame + 40, "shot mounts"},
                 {kTapFrame, "click " + std::to_string(kFirstEntryX) + " " + std::to_string(kEntryY)},
                 {kDoneFrame, "click Btn_Hide"}},
-               kFrames);
+               kFrames, {}, {ChoiceHold(run, peer, kDoneFrame + 10)});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(CountBetween(run.trace, "10/40", "MountSelection", kOpenFrame, kTapFrame), 1u) << run.run.err;
     EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{0}) << run.run.err;
@@ -175,7 +198,7 @@ TEST(CollectionPagesE2ETest, ABoughtRoleIsCheckedAndSentOnDone) {
                 {kTapFrame - 20, "click " + std::to_string(kFourthEntryX) + " " + std::to_string(kEntryY)},
                 {kTapFrame + 40, "click btn_ok"},
                 {kDoneFrame + 60, "click Btn_Hide"}},
-               kFrames + 60);
+               kFrames + 60, {}, BoughtRoleHolds(run, peer));
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
     const std::vector<uint32_t> commands = peer.Commands();
@@ -201,7 +224,8 @@ TEST(CollectionPagesE2ETest, TheNextRunIsRunByTheBoughtRole) {
                 {kStart + 30, "click GamePlayButton"},
                 {kStart + 80, "click StartButton"},
                 {kStart + 500, "shot runner"}},
-               kStart + 502);
+               kStart + 502, {},
+               e2e::AndHolds(BoughtRoleHolds(run, peer), {StartHold(run, peer, kStart + 90)}));
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(Chosen(peer, kRoleAttribute), std::vector<uint32_t>{4}) << run.run.err;
     EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
@@ -236,7 +260,8 @@ TEST(CollectionPagesE2ETest, TheRunAfterUncheckingTheMountHasNoMount) {
                                    {kStart + 30, "click GamePlayButton"},
                                    {kStart + 80, "click StartButton"},
                                    {kStart + 500, "shot run"}});
-        RunCollect(run, peer, lines, kStart + 502);
+        RunCollect(run, peer, lines, kStart + 502, {},
+                   {ChoiceHold(run, peer, kDoneFrame + 10), StartHold(run, peer, kStart + 90)});
         ASSERT_EQ(run.run.status, 0) << run.run.err;
         EXPECT_EQ(Chosen(peer, kMountAttribute), std::vector<uint32_t>{uncheck ? 0u : 1u}) << run.run.err;
         EXPECT_EQ(e2e::CountLines(run.run.err, "WorldLoader: building world 8"), 1u) << run.run.err;
@@ -259,7 +284,7 @@ TEST(CollectionPagesE2ETest, ThePetInformationPageOpensOnItsEventAndTakesNone) {
                 {kOpenFrame + 40, "shot petinfo"},
                 {kDoneFrame, "click UninstallBtn"},
                 {kDoneFrame + 2, "click OKBtn"}},
-               kFrames);
+               kFrames, {}, {ChoiceHold(run, peer, kDoneFrame + 10)});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(CountBetween(run.trace, "10/40", "PetInformation", kOpenFrame, kDoneFrame), 1u) << run.run.err;
     // Whichever panel the pet's state shows, its button chose: none, or the pet itself.
@@ -282,16 +307,19 @@ TEST(CollectionPagesE2ETest, ThePetPageHarvestsARipeProduct) {
     const std::string harvest =
         "click " + std::to_string(40 + 20 + 210 + 30 + 70) + " " + std::to_string(84 + 60 + 400 + 24);
     const std::string done = "click " + std::to_string(40 + 16 + 75) + " " + std::to_string(84 + 8 + 22);
-    RunCollect(run, peer,
-               {{kOpenFrame, "click PetButton"},
-                {kOpenFrame + 40, "shot pets"},
-                {kTapFrame, harvest},
-                {kDoneFrame, "click Atlas_Button"},
-                {kDoneFrame + 30, "shot handbook"},
-                // The hand book's Close and the list's Done lie on the same spot of their boards.
-                {kDoneFrame + 40, done},
-                {kDoneFrame + 50, done}},
-               kFrames, pets);
+    RunCollect(
+        run, peer,
+        {{kOpenFrame, "click PetButton"},
+         {kOpenFrame + 40, "shot pets"},
+         {kTapFrame, harvest},
+         {kDoneFrame, "click Atlas_Button"},
+         {kDoneFrame + 30, "shot handbook"},
+         // The hand book's Close and the list's Done lie on the same spot of their boards.
+         {kDoneFrame + 40, done},
+         {kDoneFrame + 50, done}},
+        kFrames, pets,
+        {e2e::AnsweredHold(run.dir, kTapFrame + 20, peer, testpeers::GameServerPeerCollection::kActionCmd),
+         ChoiceHold(run, peer, kDoneFrame + 60)});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     EXPECT_EQ(CountBetween(run.trace, "10/40", "PetUI", kOpenFrame, kTapFrame), 1u) << run.run.err;
     EXPECT_EQ(testpeers::GameServerPeerCollection::Harvested(peer), std::vector<uint64_t>{103})
@@ -315,7 +343,10 @@ TEST(CollectionPagesE2ETest, AHatchedPetOpensTheHatchPopUp) {
     RunCollect(
         run, peer,
         {{kOpenFrame, "click PetButton"}, {kTapFrame, "click PruchaseBtn"}, {kFrames - 10, "shot hatched"}},
-        kFrames, {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}});
+        kFrames, {{102, 25, 0, 0, 0}, {103, 24, 0, 0, now - 2 * 86400}},
+        // The purchase goes out once the egg has cracked, some 25 frames after the tap.
+        {e2e::AnsweredHold(run.dir, kTapFrame + 40, peer,
+                           testpeers::GameServerPeerCollection::kPurchaseCmd)});
     ASSERT_EQ(run.run.status, 0) << run.run.err;
     const std::vector<uint32_t> commands = peer.Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), testpeers::GameServerPeerCollection::kPurchaseCmd),

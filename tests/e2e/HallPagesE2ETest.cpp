@@ -61,7 +61,8 @@ void RunHall(HallRun& hall, GameServerPeer& peer, const std::vector<std::pair<in
     hall.run = e2e::RunReleasing(
         hall.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     hall.dir.Write("script.txt", e2e::WithHolds(script, holds)))), [&] {
+                                     hall.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        [&] {
             std::vector<std::string> all = {"HALVORN_AUTO_RUN=0"};
             all.insert(all.end(), env.begin(), env.end());
             return all;
@@ -159,7 +160,8 @@ TEST(HallPagesE2ETest, EntriesWithoutAPageLeadNowhereAndEscapeBringsTheHallBack)
 }
 
 // Pixels of the box [x0, x1) x [y0, y1) that differ (beyond a small tolerance) between two shots.
-size_t ChangedPixels(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+size_t ChangedPixels(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1,
+                     uint32_t y1) {
     size_t changed = 0;
     for (uint32_t y = y0; y < y1; ++y) {
         for (uint32_t x = x0; x < x1; ++x) {
@@ -194,8 +196,10 @@ TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone
     open({"LBS_button"}, 1);                // the location consent
     open({"LBS_button", "Btn_Confirm"}, 1); // allowed: the location fails
     open({"InviteFriendButton"}, 1);        // the invitation's guide
-    for (const char* entry : {"RoleButton", "MountButton", "PetButton", "FeedbackButton", "NewsButton",
-                              "btn_addswing", "PVP_Button"}) {
+    int mailFrame = 0;
+    for (const std::string entry : {"RoleButton", "MountButton", "PetButton", "FeedbackButton", "NewsButton",
+                                    "btn_addswing", "PVP_Button"}) {
+        mailFrame = entry == "NewsButton" ? frame : mailFrame;
         open({entry}, 1);
     }
     open({"SetupButton", "Btn_About"}, 1);
@@ -203,7 +207,10 @@ TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone
     lines.emplace_back(closed + 40, "shot after");
     lines.emplace_back(closed + 200, "shot later");
     HallRun hall;
-    RunHall(hall, peer, lines, closed + 220, {"HALVORN_LOCATION=disabled"});
+    // The role, mount, pet and match pages show what the login and the hall's opening brought; the
+    // mailbox asks for its mails as it opens, and they are in before its Escape.
+    RunHall(hall, peer, lines, closed + 220, {"HALVORN_LOCATION=disabled"},
+            {e2e::AnsweredHold(hall.dir, mailFrame + 20, peer, testpeers::kMailListCmd)});
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
     const std::string& err = hall.run.err;
     // Each dialog closed with one press; the pages went back to the hall.
@@ -221,7 +228,8 @@ TEST(HallPagesE2ETest, EscapeClosesEveryEntrysPageAndDialogAndLeavesTheHallAlone
         ASSERT_TRUE(png.ok);
         ASSERT_EQ(png.width, before.width);
         // The hall as it was, up to its moving parts (the marquee, the talking figure).
-        EXPECT_LT(ChangedPixels(before, png, 0, 0, png.width, png.height), png.width * png.height / 50) << shot;
+        EXPECT_LT(ChangedPixels(before, png, 0, 0, png.width, png.height), png.width * png.height / 50)
+            << shot;
     }
 }
 
@@ -248,7 +256,8 @@ TEST(HallPagesE2ETest, TheMailboxsSpinnerGoesWithTheMailbox) {
     const e2e::Png before = e2e::ReadPng(hall.Shot("before"));
     const e2e::Png loading = e2e::ReadPng(hall.Shot("loading"));
     ASSERT_TRUE(before.ok && loading.ok) << err;
-    EXPECT_GT(ChangedPixels(before, loading, 0, 0, loading.width, loading.height), loading.width * loading.height / 4)
+    EXPECT_GT(ChangedPixels(before, loading, 0, 0, loading.width, loading.height),
+              loading.width * loading.height / 4)
         << "the mailbox was not up";
     for (const char* shot : {"after", "later"}) {
         SCOPED_TRACE(shot);
@@ -359,7 +368,8 @@ TEST(HallPagesE2ETest, TheTalkBubbleShowsOverAClearHallOnly) {
     ASSERT_EQ(hall.run.status, 0) << hall.run.err;
     // The script's own lines come after the hall's hold lines.
     const auto clicked = [&hall](int line) {
-        const std::string said = "Script line " + std::to_string(line + e2e::kHallHoldLines) + ": click Tips_Panel at (";
+        const std::string said =
+            "Script line " + std::to_string(line + e2e::kHallHoldLines) + ": click Tips_Panel at (";
         return hall.run.err.find(said) != std::string::npos;
     };
     EXPECT_FALSE(clicked(1)) << "the bubble under the notices\n" << hall.run.err;
@@ -392,8 +402,9 @@ TEST(HallPagesE2ETest, TheDailyReportTheServerSendsShowsItsCardOnce) {
     // (coral) under it.
     EXPECT_GT(e2e::PixelsNear(report, e2e::kSun, 180, 105, 540, 150, 40), 300u) << "the card's title";
     EXPECT_GT(e2e::PixelsNear(report, e2e::kCream, 260, 170, 780, 300, 40), 300u) << "the card's news";
-    e2e::ExpectSpots(report, {{"the close button", 240, 575, e2e::kCoral}, {"the share button", 720, 575, e2e::kCoral}},
-                     "report");
+    e2e::ExpectSpots(
+        report, {{"the close button", 240, 575, e2e::kCoral}, {"the share button", 720, 575, e2e::kCoral}},
+        "report");
     const e2e::Png closed = e2e::ReadPng(hall.Shot("closed"));
     ASSERT_TRUE(closed.ok);
     // The card's backdrop covered the hall's start button; closed, the hall shows again.
@@ -517,7 +528,8 @@ TEST(HallPagesE2ETest, ANoticeWhosePictureOrPageDoesNotComeSaysSoAndCloses) {
     // The picture's failure is said inside the picture's white box (366..594, 202..428 on screen).
     const e2e::Png picture = e2e::ReadPng(hall.Shot("picture"));
     ASSERT_TRUE(picture.ok) << err;
-    EXPECT_GT(e2e::PixelsNear(picture, e2e::kNight, 370, 295, 590, 340, 40), 200u) << "the picture's failure text";
+    EXPECT_GT(e2e::PixelsNear(picture, e2e::kNight, 370, 295, 590, 340, 40), 200u)
+        << "the picture's failure text";
     EXPECT_EQ(e2e::PixelsNear(picture, e2e::kNight, 366, 202, 594, 290, 40), 0u) << "text above the middle";
 }
 

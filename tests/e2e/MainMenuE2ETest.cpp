@@ -5,6 +5,7 @@
 
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ struct MenuRun {
 
 // Starts peer on its own thread and runs the game logged in to it for frames on a home that has
 // seen the tutorial, with HALVORN_AUTO_RUN set to autoRun and the script when there is one, put
-// into it the holds holdsIn makes for the run's folder.
+// into it the holds holdsIn makes for the run's folder (a script of the holds alone when there is
+// none).
 using HoldsIn = std::function<std::vector<e2e::HoldRelease>(const testsupport::TempDir& dir)>;
 MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std::string& script = "",
                 const HoldsIn& holdsIn = nullptr) {
@@ -72,9 +74,10 @@ MenuRun RunMenu(GameServerPeer& peer, int frames, const char* autoRun, const std
     testsupport::TempDir dir;
     e2e::WriteTutorialDone(dir);
     const std::vector<e2e::HoldRelease> holds = holdsIn ? holdsIn(dir) : std::vector<e2e::HoldRelease>();
-    const std::vector<std::string> args =
-        e2e::OnlineRunArgs(peer.Port(), frames, dir.Path() + "/events.txt",
-                           script.empty() ? std::string() : dir.Write("script.txt", e2e::WithHolds(script, holds)));
+    const std::vector<std::string> args = e2e::OnlineRunArgs(
+        peer.Port(), frames, dir.Path() + "/events.txt",
+        script.empty() && holds.empty() ? std::string()
+                                        : dir.Write("script.txt", e2e::WithHolds(script, holds)));
     menu.run = e2e::RunReleasing(dir, e2e::With(args), {std::string("HALVORN_AUTO_RUN=") + autoRun}, holds);
     menu.trace = e2e::ParseTrace(dir.Read("events.txt"));
     return menu;
@@ -133,10 +136,11 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
     // reward week the demo account's login days bring over the hall is closed just before. Each
     // drag takes 10 frames and the next follows 5 frames later; the list has settled 60 frames
     // after the last.
-    std::string script =
-        "370 click btn_close\n"
-        "380 click " + std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n" +
-        "390 click " + std::to_string(kCardCloseX) + " " + std::to_string(kCardCloseY) + "\n";
+    std::string script = "370 click btn_close\n"
+                         "380 click " +
+                         std::to_string(kGuideGotItX) + " " + std::to_string(kGuideGotItY) + "\n" +
+                         "390 click " + std::to_string(kCardCloseX) + " " + std::to_string(kCardCloseY) +
+                         "\n";
     int frame = 400;
     const std::string x = " " + std::to_string(kListX) + " ";
     for (int drag = 0; drag < kListDrags; ++drag, frame += 15) {
@@ -155,12 +159,12 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
     peer.SetNotices({});
     // The hall's presses once the login's and the hall's requests are answered; the list's next page
     // (the click at frame + 60 asks for it at once) in before the run ends.
-    const MenuRun menu = RunMenu(peer, frame + 180, "0", script,
-                                 [&peer, frame](const testsupport::TempDir& dir) {
-                                     std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
-                                     holds.push_back(e2e::AnsweredHold(dir, frame + 90, peer, 300, 2));
-                                     return holds;
-                                 });
+    const MenuRun menu =
+        RunMenu(peer, frame + 180, "0", script, [&peer, frame](const testsupport::TempDir& dir) {
+            std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+            holds.push_back(e2e::AnsweredHold(dir, frame + 90, peer, 300, 2));
+            return holds;
+        });
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     EXPECT_NE(menu.run.err.find("WorldLoader: building world 3"), std::string::npos) << menu.run.err;
@@ -199,7 +203,10 @@ TEST(MainMenuE2ETest, HallOpensWithItsRequestsInOrderAndPagesItsClassicList) {
 TEST(MainMenuE2ETest, StartGoesThroughThePreparationPageIntoTheRun) {
     GameServerPeer peer;
     peer.UseDemoAccount();
-    const MenuRun menu = RunMenu(peer, 600, "1");
+    // The run's start is answered before the run is looked for.
+    const MenuRun menu = RunMenu(peer, 600, "1", "", [&peer](const testsupport::TempDir& dir) {
+        return e2e::AutoRunHolds(peer, dir);
+    });
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;
     ExpectSoundFrames(peer);
     EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
@@ -218,7 +225,10 @@ TEST(MainMenuE2ETest, RefusedStartsStayInTheMenuWithAMessage) {
         GameServerPeer peer;
         peer.UseDemoAccount();
         peer.SetStartResult(result);
-        const MenuRun menu = RunMenu(peer, 600, "1");
+        // The refusal is in before the menu is looked at for its message.
+        const MenuRun menu = RunMenu(peer, 600, "1", "", [&peer](const testsupport::TempDir& dir) {
+            return e2e::AutoRunHolds(peer, dir);
+        });
         ASSERT_EQ(menu.run.status, 0) << menu.run.err;
         EXPECT_EQ(StartsOfARun(peer), 1u) << menu.run.err;
         EXPECT_EQ(menu.run.err.find("WorldLoader: building world 8"), std::string::npos) << menu.run.err;
@@ -240,8 +250,8 @@ TEST(MainMenuE2ETest, KickOffInTheMenuShowsItsBoxThenTheLoginPage) {
                 // the hall asks for nothing more.
                 [&peer](const testsupport::TempDir& dir) {
                     std::vector<e2e::HoldRelease> holds = e2e::AccountHolds(dir, peer, 120);
-                    holds.push_back(e2e::AnsweredSentHold(dir, "hall-asked", 280, "WorldLoader: building world 3",
-                                                          peer, {{539, 1}}));
+                    holds.push_back(e2e::AnsweredSentHold(dir, "hall-asked", 280,
+                                                          "WorldLoader: building world 3", peer, {{539, 1}}));
                     return holds;
                 });
     ASSERT_EQ(menu.run.status, 0) << menu.run.err;

@@ -28,12 +28,26 @@ using testpeers::GameServerPeerCodec;
 using testpeers::GameServerPeerFrame;
 using testpeers::GameServerPeerShop;
 
+constexpr uint32_t kPurchaseCmd = 118;
+
+// Holds at frame until the peer has answered count purchases.
+e2e::HoldRelease PurchaseHold(const testsupport::TempDir& dir, const GameServerPeer& peer, int frame,
+                              size_t count) {
+    return e2e::AnsweredHold(dir, frame, peer, kPurchaseCmd, count);
+}
+
+// Holds at frame until the preparation page's start (the login's refresh is the first 400) is
+// answered: the run begins on it.
+e2e::HoldRelease StartHold(const testsupport::TempDir& dir, const GameServerPeer& peer, int frame) {
+    return e2e::AnsweredHold(dir, frame, peer, testpeers::kStartRunCmd, 2);
+}
+
 // The purchases (118) the peer received, as their item ids: the low half of the request's first
 // field, a big-endian 64-bit id.
 std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
     std::vector<uint32_t> ids;
     for (const GameServerPeerFrame& frame : peer.Frames()) {
-        if (frame.head.cmdId == 118 && frame.body.size() >= 8) {
+        if (frame.head.cmdId == kPurchaseCmd && frame.body.size() >= 8) {
             ids.push_back(static_cast<uint32_t>(frame.body[4]) << 24 |
                           static_cast<uint32_t>(frame.body[5]) << 16 |
                           static_cast<uint32_t>(frame.body[6]) << 8 | frame.body[7]);
@@ -48,7 +62,8 @@ std::vector<uint32_t> Purchases(const GameServerPeer& peer) {
 // "events.txt". A role level other than 0 gives the catalogue the shop's role levels and makes
 // the first role owned at that level.
 e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, const std::string& script,
-                       int frames, uint32_t roleLevel = 0, const std::vector<std::string>& extraArgs = {}) {
+                       int frames, uint32_t roleLevel = 0, const std::vector<std::string>& extraArgs = {},
+                       const std::vector<e2e::HoldRelease>& answers = {}) {
     peer.UseDemoAccount();
     peer.UseDemoCatalogue();
     if (roleLevel != 0) {
@@ -66,10 +81,12 @@ e2e::RunResult RunShop(GameServerPeer& peer, const testsupport::TempDir& dir, co
     }
     e2e::WriteTutorialDone(dir, {false, true});
     const std::string trace = dir.Path() + "/events.txt";
-    // The hall takes the script's presses once the login's and the hall's requests are answered.
-    const std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
-    std::vector<std::string> args =
-        e2e::OnlineRunArgs(peer.Port(), frames, trace, dir.Write("script.txt", e2e::WithHolds(script, holds)));
+    // The hall takes the script's presses once the login's and the hall's requests are answered;
+    // answers holds the run until what the pages' own presses asked for is answered.
+    std::vector<e2e::HoldRelease> holds = e2e::HallHolds(dir, peer);
+    holds.insert(holds.end(), answers.begin(), answers.end());
+    std::vector<std::string> args = e2e::OnlineRunArgs(
+        peer.Port(), frames, trace, dir.Write("script.txt", e2e::WithHolds(script, holds)));
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     const e2e::RunResult run = e2e::RunReleasing(dir, e2e::With(args), {"HALVORN_AUTO_RUN=0"}, holds);
     peer.Stop();
@@ -102,7 +119,8 @@ TEST(ShopPagesE2ETest, TheHallsEntriesOpenTheCurrencyPopUpAndACoinPackIsBought) 
         {710, "click btn_close"},
     };
     const std::string script = ShopScript(lines);
-    const e2e::RunResult run = RunShop(peer, dir, script, 780);
+    // The pack's purchase (its OK at 640) answered before the toast is looked at.
+    const e2e::RunResult run = RunShop(peer, dir, script, 780, 0, {}, {PurchaseHold(dir, peer, 690, 1)});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -136,7 +154,8 @@ TEST(ShopPagesE2ETest, ThePreparationPageStartsTheRunAfterTheHeartFlight) {
     const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n470 screenshot " + shot +
                                "\n480 click btn_buy\n520 screenshot " + box +
                                "\n530 click Btn_Close\n580 click StartButton\n";
-    const e2e::RunResult run = RunShop(peer, dir, script, 820);
+    // The start answered before the run is looked for.
+    const e2e::RunResult run = RunShop(peer, dir, script, 820, 0, {}, {StartHold(dir, peer, 600)});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -170,7 +189,10 @@ TEST(ShopPagesE2ETest, TheLevelUpDialogBuysTheNextLevelBelowTheTopLevelOnly) {
         const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 click RoleButton\n"
                                    "540 click PurchaseButton\n600 screenshot " +
                                    shot + "\n610 click Btn_Upgrade\n";
-        const e2e::RunResult run = RunShop(peer, dir, script, 680, c.level);
+        // The level's purchase (its button at 610) in before the run ends.
+        const e2e::RunResult run = RunShop(peer, dir, script, 680, c.level, {},
+                                           c.bought.empty() ? std::vector<e2e::HoldRelease>{}
+                                                            : std::vector{PurchaseHold(dir, peer, 640, 1)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(Purchases(peer), c.bought) << run.err;
         EXPECT_EQ(e2e::CountLines(run.err, "no shown control named Btn_Upgrade"), c.bought.empty() ? 1u : 0u)
@@ -212,7 +234,11 @@ TEST(ShopPagesE2ETest, ThePreparationPageBuysAPropACoinPackAndALevelThenStarts) 
         {1050, "click StartButton"},
     };
     const std::string script = ShopScript(lines);
-    const e2e::RunResult run = RunShop(peer, dir, script, 1300, 3);
+    // Each purchase answered (the top bar's coins with it) before the next press, and the start
+    // before the run is looked for.
+    const e2e::RunResult run = RunShop(peer, dir, script, 1300, 3, {},
+                                       {PurchaseHold(dir, peer, 530, 1), PurchaseHold(dir, peer, 700, 2),
+                                        PurchaseHold(dir, peer, 930, 3), StartHold(dir, peer, 1070)});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<e2e::TraceLine> events = e2e::ParseTrace(dir.Read("events.txt"));
 
@@ -273,7 +299,9 @@ TEST(ShopPagesE2ETest, TheDailyTaskPanelOpensOnTheFirstOpenTaskAndAsksForItsRewa
     const std::string script = "400 click ClassicButton\n430 click GamePlayButton\n480 screenshot " + entry +
                                "\n490 click Task_Button\n530 screenshot " + panel +
                                "\n540 click Task_Receive_Button\n600 click Back_Button\n";
-    const e2e::RunResult run = RunShop(peer, dir, script, 640);
+    // The reward's request (its button at 540) answered before the panel is left.
+    const e2e::RunResult run =
+        RunShop(peer, dir, script, 640, 0, {}, {e2e::AnsweredHold(dir, 560, peer, 142)});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> rewards;
     for (const GameServerPeerFrame& frame : peer.Frames()) {

@@ -54,8 +54,8 @@ void RunSocial(SocialRun& social, GameServerPeer& peer, const std::vector<std::p
     social.run = e2e::RunReleasing(
         social.dir,
         e2e::With(e2e::OnlineRunArgs(peer.Port(), frames, trace,
-                                     social.dir.Write("script.txt", e2e::WithHolds(script, holds)))), {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"},
-        holds);
+                                     social.dir.Write("script.txt", e2e::WithHolds(script, holds)))),
+        {"HALVORN_AUTO_RUN=0", "HALVORN_LOCATION=31.2304,121.4737"}, holds);
     peer.Stop();
     social.trace = e2e::ParseTrace(social.dir.Read("events.txt"));
 }
@@ -106,7 +106,8 @@ TEST(SocialPagesE2ETest, AFriendsCardFromTheHallRanking) {
                {700, "shot hall"}},
               710,
               {e2e::AnsweredHold(social.dir, 430, peer, 145),
-               {580, social.dir.Path() + "/zoomed", [&pictures] { return pictures.Answered("/picture/friend02/140") >= 1; }}});
+               {580, social.dir.Path() + "/zoomed",
+                [&pictures] { return pictures.Answered("/picture/friend02/140") >= 1; }}});
     pictures.Stop();
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the friend's pets are asked for once";
@@ -183,8 +184,7 @@ TEST(SocialPagesE2ETest, ANearbyPlayersCardFromTheNearbyRanking) {
                {640, "shot nearby-card"},
                {650, "click btn_throwMessage"},
                {690, "shot nearby-card-notes"}},
-              700,
-              {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd)});
+              700, {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 145).size(), 1u) << "the card asks for the player's pets";
     for (const char* shot : {"nearby-rows", "nearby-advanced-rows", "nearby-card", "nearby-card-notes"}) {
@@ -230,8 +230,12 @@ TEST(SocialPagesE2ETest, NearbyPlayersLeaveAndTheListReloads) {
                {760, "click CancelBtn"},
                {800, "shot nearby-reloaded"}},
               810,
+              // Each filter's ranking, the last one (TG_All) too, in before the list is looked at; the
+              // card's pets, which the reload follows, in before the card is closed.
               {e2e::AnsweredHold(social.dir, kNearbyInFrame, peer, kNearbyCmd),
-               e2e::AnsweredHold(social.dir, 590, peer, kNearbyCmd, 2)});
+               e2e::AnsweredHold(social.dir, 590, peer, kNearbyCmd, 2),
+               e2e::AnsweredHold(social.dir, 670, peer, kNearbyCmd, 3),
+               e2e::AnsweredHold(social.dir, 730, peer, 145)});
     ASSERT_EQ(social.run.status, 0) << social.run.err;
     EXPECT_EQ(SocialBodies(peer, 304),
               (std::vector<std::string>{"0000000000000000", "0000000000000002", "0000000000000000"}));
@@ -261,7 +265,8 @@ TEST(SocialPagesE2ETest, ANoteToANearbyPlayerWithTheZoomedPicture) {
     UseQuietSocialAccount(peer);
     peer.PushAfter(304, 1, GameServerPeerSocial::kNearbyPlayersNotify,
                    GameServerPeerCodec::NearbyRankNotifyBody(
-                       GameServerPeerSocial::DemoNeighbours(3, pictures.Url("/picture")), GameServerPeerCodec::kVersion));
+                       GameServerPeerSocial::DemoNeighbours(3, pictures.Url("/picture")),
+                       GameServerPeerCodec::kVersion));
     SocialRun social;
     RunSocial(social, peer,
               {{410, "click 502 584"},
