@@ -7,6 +7,7 @@
 #include "E2ESupport.h"
 #include "GameServerPeer.h"
 #include "MessagingAppPeer.h"
+#include "OnlineHolds.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,14 @@ constexpr int kSettleEarlier = 300;
 constexpr int kSettleEndRun = 1000;
 constexpr int kSettleEndRunLast = 1200;
 constexpr int kSettleFirstClick = 1500;
+// How often the run holds for the peer to catch up with what it was sent.
+constexpr int kSettleCaughtUpEvery = 20;
+// The frames over which the start-up presses a messaging app's login (near frame 125 on an idle
+// machine), later on a busy one.
+constexpr int kSettleAppFirstHold = 110;
+constexpr int kSettleAppLastHold = 330;
+// How many frames before the run's end it holds for the app's answer to a share.
+constexpr int kSettleShareHeldBefore = 40;
 
 // The friends of the demo account the runs pass: both are known players of its rank lists.
 const std::vector<PeerOvertaken>& SettlePassedFriends() {
@@ -91,13 +100,17 @@ public:
     std::vector<int> Landed(const std::string& err, const std::string& name) const {
         std::vector<int> frames;
         for (size_t line = 1; line <= mLines.size(); ++line) {
+            const int held = e2e::HeldLine(static_cast<int>(line), mLines[line - 1].first, holdFrames);
             if (mLines[line - 1].second == "click " + name &&
-                err.find("Script line " + std::to_string(line) + ": click " + name + " at") != std::string::npos) {
+                err.find("Script line " + std::to_string(held) + ": click " + name + " at") !=
+                    std::string::npos) {
                 frames.push_back(mLines[line - 1].first);
             }
         }
         return frames;
     }
+    // The frames of the hold lines the run put in, which move the script's own lines on.
+    std::vector<int> holdFrames;
 
 private:
     // Frame and the line's verb with its argument.
@@ -200,8 +213,44 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
         args.erase(login, login + 2);
         env.push_back("HALVORN_AUTO_LOGIN=");
     }
+    // The login, the hall's lists, the run's start and the settlement are a chain of answers that
+    // come in real time: the run holds every kSettleCaughtUpEvery frames until the peer has answered
+    // all it was sent, so that each page opens well before the clicks that need it.
+    e2e::Started started;
+    std::vector<e2e::HoldRelease> holds;
+    if (scenario.zimoLogin || scenario.ostrellLogin) {
+        // The app's login answer comes in real time too, and the start-up presses the app's login
+        // at a frame that follows real time: once the press is logged (the app was opened in its
+        // step), the run holds until the app has answered.
+        const std::string pressed = scenario.ostrellLogin
+                                        ? "SplashUIComp: the start-up setting presses the Ostrell login"
+                                        : "SplashUIComp: the start-up setting presses the Zimo login";
+        for (int frame = kSettleAppFirstHold; frame <= kSettleAppLastHold; frame += kSettleCaughtUpEvery) {
+            holds.push_back(e2e::SentHold(dir, "app-answered-" + std::to_string(frame), frame, pressed,
+                                          [&app] { return !app.Answered().empty(); }));
+        }
+    }
+    if ((scenario.zimoLogin || scenario.ostrellLogin) && !scenario.zimoOld) {
+        // The app answers a share in real time: once a share target was clicked, the run holds
+        // near its end until the app has answered (after the login's answer), so that the share's
+        // result is in before the run stops.
+        const std::string target = scenario.ostrellLogin ? "btn_OstrellFriend" : "btn_ZimoFriend";
+        holds.push_back(
+            e2e::SentHold(dir, "share-answered", scenario.frames - kSettleEarlier - kSettleShareHeldBefore,
+                          "click " + target + " at", [&app] { return app.Answered().size() >= 2; }));
+    }
+    holds = e2e::AndHolds(holds,
+                          e2e::CaughtUpHolds(
+                              dir, "caught-up", started, server.Port(), [&server] { server.Frames(); },
+                              kSettleCaughtUpEvery, scenario.frames - kSettleEarlier - kSettleCaughtUpEvery,
+                              kSettleCaughtUpEvery));
+    for (const e2e::HoldRelease& hold : holds) {
+        script.holdFrames.push_back(hold.frame);
+    }
+    dir.Write("script.txt", e2e::WithHolds(script.Text(), holds));
     SettleOutcome outcome;
-    outcome.run = e2e::RunHalvorn(dir, e2e::With(args), env);
+    started = e2e::StartHalvorn(dir, e2e::With(args), env);
+    outcome.run = e2e::WaitHalvornReleasing(started, holds);
     outcome.trace = e2e::ParseTrace(dir.Read("events.txt"));
     std::error_code walkError;
     for (auto it = std::filesystem::recursive_directory_iterator(dir.Path() + "/pasteboards", walkError);
@@ -224,7 +273,8 @@ SettleOutcome RunSettlement(const SettleScenario& scenario, SettleScript& script
 std::vector<GameServerPeerFrame> SettleFrames(const SettleOutcome& outcome) {
     std::vector<GameServerPeerFrame> settlements;
     for (const GameServerPeerFrame& frame : outcome.frames) {
-        if (frame.head.cmdId == 114 && GameServerPeer::Describe(frame).find(" settle distance=") != std::string::npos) {
+        if (frame.head.cmdId == 114 &&
+            GameServerPeer::Describe(frame).find(" settle distance=") != std::string::npos) {
             settlements.push_back(frame);
         }
     }
@@ -556,7 +606,8 @@ TEST(SettlementE2ETest, AZimoShareWithTheAppMissingFailsAndSendsNothing) {
 }
 
 // How far apart two pictures are in the box [x0, x1) x [y0, y1): the mean difference per channel.
-double SettleMeanDiff(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+double SettleMeanDiff(const e2e::Png& a, const e2e::Png& b, uint32_t x0, uint32_t y0, uint32_t x1,
+                      uint32_t y1) {
     double sum = 0.0;
     size_t n = 0;
     for (uint32_t y = y0; y < y1; ++y) {
@@ -608,7 +659,8 @@ TEST(SettlementE2ETest, TheRankChangeShareOpensThePanelAndItsPictureHasTheLogoBu
     const e2e::Png open = e2e::ReadPng(panel);
     ASSERT_TRUE(open.ok && open.width == 960u && open.height == 640u);
     EXPECT_GT(SettleMeanDiff(open, page, 600, 560, 950, 636), 12.0) << "the panel showed no targets";
-    EXPECT_LT(SettleMeanDiff(decoded.pixels, page, 600, 560, 950, 636), 6.0) << "the targets are in the picture";
+    EXPECT_LT(SettleMeanDiff(decoded.pixels, page, 600, 560, 950, 636), 6.0)
+        << "the targets are in the picture";
 }
 
 } // namespace

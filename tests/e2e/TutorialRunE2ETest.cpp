@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,20 @@ long FirstFrame(const std::string& trace, const std::string& event) {
     return std::stol(trace.substr(start == std::string::npos ? 0 : start + 1));
 }
 
+// The text of the script file at path; none when path is empty.
+std::string TutorialText(const std::string& path) {
+    if (path.empty()) {
+        return "";
+    }
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// How often an online launch holds for the peer to catch up with what it was sent.
+constexpr int kTutorialCaughtUpEvery = 20;
+
 // The tutorial's own course: only the tutorial run spawns it.
 constexpr const char* kTutorialCourse = "SpawnLevel: Level/T_101.npCourse.bin";
 
@@ -86,8 +102,18 @@ e2e::RunResult RunTutorialOnline(const testsupport::TempDir& dir, int frames, co
         ADD_FAILURE() << "the game-server peer did not start";
         return {};
     }
-    const std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), frames, trace, script);
-    return e2e::RunHalvorn(dir, e2e::With(args), {"HALVORN_TUTORIAL="});
+    // The login, the tutorial's offer and the normal run's start are answers that come in real
+    // time: the run holds every kTutorialCaughtUpEvery frames until the peer has answered all it was
+    // sent (the game's clock stops meanwhile), so the taps find each page on its frame.
+    e2e::Started started;
+    const std::vector<e2e::HoldRelease> holds = e2e::CaughtUpHolds(
+        dir, "caught-up-" + std::to_string(frames), started, peer.Port(), [&peer] { peer.Frames(); },
+        kTutorialCaughtUpEvery, frames - kTutorialCaughtUpEvery, kTutorialCaughtUpEvery);
+    const std::string held =
+        dir.Write("held-" + std::to_string(frames) + ".txt", e2e::WithHolds(TutorialText(script), holds));
+    const std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), frames, trace, held);
+    started = e2e::StartHalvorn(dir, e2e::With(args), {"HALVORN_TUTORIAL="});
+    return e2e::WaitHalvornReleasing(started, holds);
 }
 
 TEST(TutorialRunE2ETest, AFreshPlayerPlaysTheTutorialThroughAndThenRunsNormally) {
