@@ -317,9 +317,14 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     constexpr int kGoldShareFrame = 440;
     constexpr int kGoldTargetFrame = 520;
     // The app answers in real time while the game waits a few milliseconds a step for it: the
-    // run holds here until the app has sent its answer, which the game then takes within a step or
-    // two, so that the page's buttons are pressed after it however slow the app was.
+    // run holds here until the app has sent its answer to the share, which the game then takes
+    // within a step or two, so that the page's buttons are pressed after it however slow the app was.
     constexpr int kGoldAnsweredFrame = 600;
+    // The start-up presses the app's login at a frame that follows real time: from the first of
+    // these frames on, once the press is logged, the run holds until the app has answered it.
+    constexpr int kGoldAppFirstHold = 110;
+    constexpr int kGoldAppLastHold = 330;
+    constexpr int kGoldAppHoldEvery = 20;
     constexpr int kGoldReceiveFrame = 660;
     constexpr int kGoldCloseFrame = 680;
     constexpr int kGoldFrames = 760;
@@ -337,20 +342,29 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     ASSERT_TRUE(peer.StartThread());
     testpeers::MessagingAppPeer app(testpeers::MessagingApp::Ostrell);
     ASSERT_TRUE(app.Start());
+    std::vector<e2e::HoldRelease> holds;
+    for (int frame = kGoldAppFirstHold; frame <= kGoldAppLastHold; frame += kGoldAppHoldEvery) {
+        holds.push_back(e2e::SentHold(dir, "app-answered-" + std::to_string(frame), frame,
+                                      "SplashUIComp: the start-up setting presses the Ostrell login",
+                                      [&app] { return !app.Answered().empty(); }));
+    }
+    // Then the game server's login and the hall's opening, with which the weekly rank comes.
+    holds = e2e::AndHolds(holds, e2e::HallHolds(dir, peer));
+    // The share's answer is the app's second, after the login's.
+    holds.push_back({kGoldAnsweredFrame, dir.Path() + "/answered", [&app] { return app.Answered().size() >= 2; }});
     WeekScript script;
     script.holdFrames.clear();
+    for (const e2e::HoldRelease& hold : holds) {
+        script.holdFrames.push_back(hold.frame);
+    }
     const int aloneLine = script.Click(kGoldShareFrame - 1, "btn_Receive2");
     const int shareLine = script.Click(kGoldShareFrame, "btn_Share");
     const int targetLine = script.Click(kGoldTargetFrame, "btn_OstrellFriend");
-    const e2e::HoldRelease answered{kGoldAnsweredFrame, dir.Path() + "/answered",
-                                    [&app] { return !app.Answered().empty(); }};
-    script.text += answered.Line();
-    script.frames.push_back(kGoldAnsweredFrame);
     const int receiveLine = script.Click(kGoldReceiveFrame, "btn_Receive");
     const int closeLine = script.Click(kGoldCloseFrame, "btn_close");
     e2e::WriteTutorialDone(dir);
     std::vector<std::string> args = e2e::OnlineRunArgs(peer.Port(), kGoldFrames, dir.Path() + "/events.txt",
-                                                       dir.Write("script.txt", script.text));
+                                                       dir.Write("script.txt", e2e::WithHolds(script.text, holds)));
     // The app's login replaces the start-up login name.
     const auto login = std::find(args.begin(), args.end(), "--server-login");
     args.erase(login, login + 2);
@@ -358,7 +372,7 @@ TEST(WeekRankE2ETest, AGoldMedalIsSharedThroughTheSharePanelToTheApp) {
     std::vector<std::string> env = folders.Env();
     env.push_back("HALVORN_AUTO_RUN=0");
     e2e::Started started = e2e::StartHalvorn(dir, e2e::With(args), env);
-    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, {answered});
+    const e2e::RunResult run = e2e::WaitHalvornReleasing(started, holds);
     peer.Stop();
     app.Stop();
     ASSERT_EQ(run.status, 0) << run.err;
