@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "NPImageReaderXZD.h"
 #include "NPImageTestImages.h"
 #include "NPPixelBuffer.h"
+#include "NPStartHelper.h"
 #include "TestSupport.h"
 #include "r3aFile.h"
 
@@ -193,6 +195,11 @@ TEST_F(ImageLoader, AListedImageOverTheBudgetLeftIsSizedFromItsHeaderAndNotDecod
     sandbox.Bundle().Write("b.xzd", Xzd(1, 1, 1, "\x02"));
     testsupport::LogCapture log;
     ASSERT_TRUE(Loader().PrepareImageFilesAhead({"a.xzd", "large.png", "b.xzd"}));
+    // The finish would make what the start helper has not reached, b.xzd among it while large.png
+    // is sized: it comes once the helper has run the list.
+    std::promise<void> ran;
+    ASSERT_TRUE(NPStartHelper::Post([&ran] { ran.set_value(); }));
+    ran.get_future().wait();
     Loader().FinishPreparingAhead();
     EXPECT_FALSE(log.Contains("cannot decode large.png")) << "decoded ahead only to be dropped";
     EXPECT_TRUE(log.Contains("large.png passes what is left of the images' budget; it and the 1 names after "
