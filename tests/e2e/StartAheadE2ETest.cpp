@@ -146,13 +146,16 @@ uint64_t StartPeakKb(const testsupport::TempDir& dir, RunResult& run) {
 }
 
 // A start of dir's home peaks within some tens of megabytes of a plain start's; run is its run.
+// The queues made ahead may hold their budgets by design (images 32 MiB, documents 16 MiB, sounds
+// 8 MiB), so the bound leaves room for those and the heap's slack; a list that costs what its
+// budgets should have stopped (hundreds of megabytes) still passes it by far.
 void ExpectAPeakNearAPlainStarts(const testsupport::TempDir& dir, RunResult& run) {
     testsupport::TempDir plain;
     RunResult plainRun;
     const uint64_t plainPeak = StartPeakKb(plain, plainRun);
     const uint64_t peak = StartPeakKb(dir, run);
     ASSERT_GT(plainPeak, 0u) << plainRun.err;
-    EXPECT_LT(peak, plainPeak + 64u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
+    EXPECT_LT(peak, plainPeak + 96u * 1024u) << "peak resident kB, plain start: " << plainPeak << "\n"
                                              << run.err;
 }
 
